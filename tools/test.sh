@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with warnings as errors and the sanitizers on, and
+# runs every test (unit, in-process SDL, end to end under Xvfb).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/tools/deps.sh"
+build="$root/build-test"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORLVANE_STRICT=ON -DORLVANE_SANITIZE=ON
+cmake --build "$build" -j"$(nproc)"
+# clang-format is part of the build's rules: unformatted sources fail the run.
+(cd "$root" && git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror)
+cd "$build"
+ctest --output-on-failure -j"$(nproc)"
