@@ -1,0 +1,555 @@
+// Tests for the option table, the configuration file's location, reading it and writing it back.
+#include "settings/options.h"
+
+#include <gtest/gtest.h>
+#include <boost/program_options/parsers.hpp>
+#include <boost/program_options/variables_map.hpp>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orlvane {
+namespace {
+
+namespace fs = std::filesystem;
+namespace po = boost::program_options;
+
+std::string describe(const GameSettings& s) {
+  std::ostringstream os;
+  os << "hex=" << s.hex << " auto=" << s.auto_flags << " qmarks=" << s.qmarks << " batch=" << s.batch
+     << " blue=" << s.blue << " scale=" << s.scale << " easy_start=" << s.easy_start << " level=" << s.level
+     << " width=" << s.width << " height=" << s.height << " sound=" << s.sound << " density=" << s.density
+     << " empty_rows_option=" << s.empty_rows_option << " distribution=" << s.distribution;
+  return os.str();
+}
+
+// Spelled out rather than taken from GameSettings{} so the option defaults are checked on their own.
+GameSettings optionDefaults() {
+  GameSettings s;
+  s.hex = false;
+  s.auto_flags = s.qmarks = s.batch = s.blue = s.scale = s.easy_start = true;
+  s.level = 0;
+  s.width = 20;
+  s.height = 10;
+  s.sound = 64;
+  s.density = -1000;
+  s.empty_rows_option = 0;
+  s.distribution = 0;
+  return s;
+}
+
+// Every field differs from both the option defaults and the fallbacks, so a field that parsing
+// forgets to assign shows up.
+GameSettings sentinel() {
+  GameSettings s;
+  s.hex = true;
+  s.auto_flags = s.qmarks = s.batch = s.blue = s.scale = s.easy_start = false;
+  s.level = 1;
+  s.width = 33;
+  s.height = 22;
+  s.sound = 5;
+  s.density = 800;
+  s.empty_rows_option = 1;
+  s.distribution = 1;
+  return s;
+}
+
+const std::vector<std::pair<const char*, bool GameSettings::*>> kBoolFields = {
+    {"hex", &GameSettings::hex},
+    {"auto", &GameSettings::auto_flags},
+    {"qmarks", &GameSettings::qmarks},
+    {"batch", &GameSettings::batch},
+    {"blue", &GameSettings::blue},
+    {"scale", &GameSettings::scale},
+    {"easy_start", &GameSettings::easy_start},
+};
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream os;
+  os << in.rdbuf();
+  return os.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> listDir(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Boost's own complaint about `text`, empty when it accepts it.
+std::string parserReason(const std::string& text) {
+  std::istringstream in(text);
+  try {
+    po::variables_map vm;
+    po::store(po::parse_config_file(in, buildOptionTable(), false), vm);
+  } catch (const po::error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+class SettingsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = testing::TempDir() + "orlvane_settings_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    for (const char* name : kVars) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    setEnv("SNAP_USER_DATA", std::nullopt);
+    setEnv("HOME", dir_);
+    setEnv("HOMEPATH", std::nullopt);
+  }
+
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) setEnv(name, value);
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_, ec)) {
+      if (entry.is_directory()) chmod(entry.path().c_str(), 0755);
+    }
+    fs::remove_all(dir_, ec);
+  }
+
+  static void setEnv(const char* name, const std::optional<std::string>& value) {
+    if (value) {
+      setenv(name, value->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+
+  std::string configPath() const { return dir_ + "/orlvane.ini"; }
+
+  struct Run {
+    bool ok;
+    GameSettings settings;
+    std::string out, err;
+  };
+
+  // Passes arguments that would change the outcome if they were read.
+  static Run parse(int argc = 3) {
+    char name[] = "orlvane", help[] = "--help", width[] = "--width=30";
+    char* argv[] = {name, help, width, nullptr};
+    Run run{false, sentinel(), "", ""};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    run.ok = parseOptions(run.settings, argc, argv);
+    run.out = testing::internal::GetCapturedStdout();
+    run.err = testing::internal::GetCapturedStderr();
+    return run;
+  }
+
+  static bool save(const GameSettings& s, std::string* err = nullptr) {
+    testing::internal::CaptureStderr();
+    bool ok = saveSettings(s);
+    std::string captured = testing::internal::GetCapturedStderr();
+    if (err) *err = captured;
+    return ok;
+  }
+
+  static constexpr const char* kVars[] = {"SNAP_USER_DATA", "HOME", "HOMEPATH"};
+  std::string dir_;
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+TEST_F(SettingsTest, ReadsConfigurationFilesAndBringsValuesIntoRange) {
+  using Edit = std::function<void(GameSettings&)>;
+  struct Case {
+    const char* file;  // nullptr: no file at all
+    Edit edit;         // applied to the option defaults
+    const char* out;
+  };
+  const Case cases[] = {
+      {nullptr, [](GameSettings&) {}, ""},
+      {"", [](GameSettings&) {}, ""},
+      {"# mine\nhex = 1\n\nheight = 15 # tall\n",
+       [](GameSettings& s) {
+         s.hex = true;
+         s.height = 15;
+       },
+       ""},
+      // Each key lands in its own field.
+      {"hex = 1\n", [](GameSettings& s) { s.hex = true; }, ""},
+      {"auto = 0\n", [](GameSettings& s) { s.auto_flags = false; }, ""},
+      {"qmarks = 0\n", [](GameSettings& s) { s.qmarks = false; }, ""},
+      {"batch = 0\n", [](GameSettings& s) { s.batch = false; }, ""},
+      {"blue = 0\n", [](GameSettings& s) { s.blue = false; }, ""},
+      {"scale = off\n", [](GameSettings& s) { s.scale = false; }, ""},
+      {"easy_start = false\n", [](GameSettings& s) { s.easy_start = false; }, ""},
+      {"distribution = 1\nempty_rows_option = 2\ndensity = 1234\nsound = 99\n"
+       "height = 27\nwidth = 31\nlevel = 1\n",
+       [](GameSettings& s) {
+         s.distribution = 1;
+         s.empty_rows_option = 2;
+         s.density = 1234;
+         s.sound = 99;
+         s.height = 27;
+         s.width = 31;
+         s.level = 1;
+       },
+       ""},
+      // Bounds are accepted silently.
+      {"level = 2\nwidth = 48\nheight = 40\nsound = 128\ndensity = 1500\n",
+       [](GameSettings& s) {
+         s.level = 2;
+         s.width = 48;
+         s.height = 40;
+         s.sound = 128;
+         s.density = 1500;
+       },
+       ""},
+      {"width = 12\nsound = 0\ndensity = -750\n",
+       [](GameSettings& s) {
+         s.width = 12;
+         s.sound = 0;
+         s.density = -750;
+       },
+       ""},
+      {"density = 750\n", [](GameSettings& s) { s.density = 750; }, ""},
+      {"density = -1500\n", [](GameSettings& s) { s.density = -1500; }, ""},
+      // Out of range: reported, then pulled to the nearest bound.
+      {"width = 60\n", [](GameSettings& s) { s.width = 48; }, "Invalid width: 60\n"},
+      {"width = 11\n", [](GameSettings& s) { s.width = 12; }, "Invalid width: 11\n"},
+      {"height = 9\n", [](GameSettings& s) { s.height = 10; }, "Invalid height: 9\n"},
+      {"height = 41\n", [](GameSettings& s) { s.height = 40; }, "Invalid height: 41\n"},
+      {"level = -1\n", [](GameSettings& s) { s.level = 0; }, "Invalid level: -1\n"},
+      {"level = 3\n", [](GameSettings& s) { s.level = 2; }, "Invalid level: 3\n"},
+      {"sound = -1\n", [](GameSettings& s) { s.sound = 0; }, "Invalid sound volume: -1\n"},
+      {"sound = 129\n", [](GameSettings& s) { s.sound = 128; }, "Invalid sound volume: 129\n"},
+      {"empty_rows_option = 3\n", [](GameSettings& s) { s.empty_rows_option = 2; },
+       "Invalid empty option: 3\n"},
+      {"distribution = -1\n", [](GameSettings& s) { s.distribution = 0; }, "Invalid distr. option: -1\n"},
+      {"density = -600\n", [](GameSettings& s) { s.density = -750; }, "Invalid density: -600\n"},
+      {"density = 600\n", [](GameSettings& s) { s.density = 750; }, "Invalid density: 600\n"},
+      {"density = 1501\n", [](GameSettings& s) { s.density = 1500; }, "Invalid density: 1501\n"},
+      {"density = -2147483648\n", [](GameSettings& s) { s.density = -1500; },
+       "Invalid density: -2147483648\n"},
+      {"density = 0\n", [](GameSettings& s) { s.density = 0; }, "Invalid density: 0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file ? c.file : "(no file)");
+    fs::remove(configPath());
+    if (c.file) writeFile(configPath(), c.file);
+    GameSettings expected = optionDefaults();
+    c.edit(expected);
+
+    Run run = parse();
+    EXPECT_TRUE(run.ok);
+    EXPECT_EQ(describe(run.settings), describe(expected));
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST_F(SettingsTest, RejectedFileIsReportedAndOptionDefaultsApply) {
+  // Each file also holds a valid line, which must not survive: a rejected file counts as empty.
+  const char* files[] = {
+      "height = 15\ncolour = 3\n",              // unknown key
+      "height = 15\nwidth = wide\n",            // not a number
+      "height = 15\nwidth = 99999999999\n",     // does not fit
+      "height = 15\nhex = maybe\n",             // not a boolean
+      "height = 15\nwidth = 30\nwidth = 31\n",  // key given twice
+      "height = 15\nwidth 30\n",                // no equals sign
+  };
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    const std::string reason = parserReason(file);
+    ASSERT_NE(reason, "");
+    writeFile(configPath(), file);
+
+    Run run = parse();
+    EXPECT_TRUE(run.ok);
+    EXPECT_EQ(describe(run.settings), describe(optionDefaults()));
+    EXPECT_NE(run.err.find(configPath()), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(readFile(configPath()), file);
+  }
+}
+
+TEST_F(SettingsTest, HelpPrintsTheSummaryAndLeavesTheRecordAlone) {
+  std::ostringstream table;
+  table << buildOptionTable();
+  const std::string summary = table.str();
+
+  // The fifteen entries in their order, each with its default and description on its line.
+  const std::pair<const char*, const char*> entries[] = {
+      {"-h [ --help ]", "produce help message"},
+      {"--hex arg (=0)", "Hexagons (default no)"},
+      {"--level arg (=0)", "Level (0-2)"},
+      {"--auto arg (=1)", "Auto marks"},
+      {"--easy_start arg (=1)", "Easy start"},
+      {"--density arg (=-1000)", "Custom density"},
+      {"--empty_rows_option arg (=0)", "Empty rows"},
+      {"--distribution arg (=0)", "Distr. option"},
+      {"--qmarks arg (=1)", "Show q-marks"},
+      {"--batch arg (=1)", "Batch mode"},
+      {"--width arg (=20)", "Width (12-48)"},
+      {"--height arg (=10)", "Height (10-40)"},
+      {"--blue arg (=1)", "Highlight cells"},
+      {"--sound arg (=64)", "Sound volume (0-128)"},
+      {"--scale arg (=1)", "Scale screen 2x"},
+  };
+  EXPECT_EQ(summary.rfind("Options:\n", 0), 0u) << summary;
+  std::size_t pos = 0;
+  for (const auto& [option, text] : entries) {
+    pos = summary.find(option, pos);
+    ASSERT_NE(pos, std::string::npos) << option << " missing or out of order in\n" << summary;
+    const std::size_t end = summary.find('\n', pos);
+    EXPECT_NE(summary.substr(pos, end - pos).find(text), std::string::npos) << option;
+  }
+
+  // Any value names help; range reports come first.
+  const std::pair<const char*, const char*> files[] = {
+      {"help = 1\n", ""},
+      {"help = 0\n", ""},
+      {"help =\n", ""},
+      {"width = 60\nhelp = yes\n", "Invalid width: 60\n"},
+  };
+  for (const auto& [file, reports] : files) {
+    SCOPED_TRACE(file);
+    writeFile(configPath(), file);
+    Run run = parse();
+    EXPECT_FALSE(run.ok);
+    EXPECT_EQ(describe(run.settings), describe(sentinel()));
+    EXPECT_EQ(run.out, reports + summary + "\n");
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST_F(SettingsTest, WithoutArgumentsTheFileIsNotReadAndFallbacksApply) {
+  writeFile(configPath(), "help = 1\nwidth = 30\nhex = 1\n");
+  GameSettings expected = optionDefaults();
+  expected.width = 12;
+
+  Run run = parse(0);
+  EXPECT_TRUE(run.ok);
+  EXPECT_EQ(describe(run.settings), describe(expected));
+  EXPECT_EQ(run.out + run.err, "");
+}
+
+TEST_F(SettingsTest, ConfigPathFollowsTheFirstSetVariable) {
+  using Var = std::optional<std::string>;
+  struct Case {
+    Var snap, home, homepath;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"/snap/data", "/home/me", "/hp", "/snap/data/orlvane.ini"},
+      {std::nullopt, "/home/me", "/hp", "/home/me/orlvane.ini"},
+      {std::nullopt, std::nullopt, "/hp", "/hp/orlvane.ini"},
+      {"", "/home/me", "/hp", "/orlvane.ini"},  // empty still counts as set
+      {std::nullopt, "", "/hp", "/orlvane.ini"},
+      {std::nullopt, std::nullopt, "", "/orlvane.ini"},
+      {"rel/dir/", std::nullopt, std::nullopt, "rel/dir//orlvane.ini"},  // used unchanged
+      {std::nullopt, std::nullopt, std::nullopt, "orlvane.ini"},
+  };
+  for (const Case& c : cases) {
+    setEnv("SNAP_USER_DATA", c.snap);
+    setEnv("HOME", c.home);
+    setEnv("HOMEPATH", c.homepath);
+    EXPECT_EQ(configFilePath(), c.path);
+  }
+}
+
+TEST_F(SettingsTest, ReadingAndWritingUseTheLocatedFile) {
+  GameSettings custom = optionDefaults();
+  custom.width = 40;
+
+  const std::string snap = dir_ + "/snap";
+  fs::create_directory(snap);
+  setEnv("SNAP_USER_DATA", snap);
+  ASSERT_TRUE(save(custom));
+  EXPECT_EQ(listDir(snap), std::vector<std::string>{"orlvane.ini"});
+  EXPECT_FALSE(fs::exists(configPath()));  // HOME is passed over
+  EXPECT_EQ(parse().settings.width, 40);
+
+  // With no variable set, the working directory.
+  const fs::path cwd = fs::current_path();
+  const std::string work = dir_ + "/work";
+  fs::create_directory(work);
+  fs::current_path(work);
+  setEnv("SNAP_USER_DATA", std::nullopt);
+  setEnv("HOME", std::nullopt);
+  custom.width = 41;
+  const bool saved = save(custom);
+  const int width = parse().settings.width;
+  fs::current_path(cwd);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(listDir(work), std::vector<std::string>{"orlvane.ini"});
+  EXPECT_EQ(width, 41);
+}
+
+TEST_F(SettingsTest, SaveWritesTheFourteenLinesInOrder) {
+  using Lines = std::vector<std::pair<std::string, int>>;
+  const Lines defaults = {{"hex", 0},
+                          {"level", 0},
+                          {"width", 20},
+                          {"height", 10},
+                          {"scale", 1},
+                          {"auto", 1},
+                          {"qmarks", 1},
+                          {"batch", 1},
+                          {"blue", 1},
+                          {"sound", 64},
+                          {"easy_start", 1},
+                          {"density", -1000},
+                          {"empty_rows_option", 0},
+                          {"distribution", 0}};
+  auto text = [](const Lines& lines) {
+    std::string s;
+    for (const auto& [key, value] : lines) s += key + " = " + std::to_string(value) + "\n";
+    return s;
+  };
+
+  // Whatever was there before is replaced, and no temporary file is left behind.
+  writeFile(configPath(), "# old\nhelp = 1\nwidth = 30\n");
+  ASSERT_TRUE(save(optionDefaults()));
+  EXPECT_EQ(readFile(configPath()), text(defaults));
+  EXPECT_EQ(listDir(dir_), std::vector<std::string>{"orlvane.ini"});
+
+  GameSettings ints = optionDefaults();
+  ints.level = 2;
+  ints.width = 31;
+  ints.height = 27;
+  ints.sound = 99;
+  ints.density = 1234;
+  ints.empty_rows_option = 1;
+  ints.distribution = 2;
+  Lines expected = defaults;
+  for (auto& [key, value] : expected) {
+    if (key == "level") value = 2;
+    if (key == "width") value = 31;
+    if (key == "height") value = 27;
+    if (key == "sound") value = 99;
+    if (key == "density") value = 1234;
+    if (key == "empty_rows_option") value = 1;
+    if (key == "distribution") value = 2;
+  }
+  ASSERT_TRUE(save(ints));
+  EXPECT_EQ(readFile(configPath()), text(expected));
+
+  // Flipping one boolean changes exactly its own line.
+  for (const auto& [name, field] : kBoolFields) {
+    SCOPED_TRACE(name);
+    GameSettings s = optionDefaults();
+    s.*field = !(s.*field);
+    Lines flipped = defaults;
+    for (auto& [key, value] : flipped) {
+      if (key == name) value = !value;
+    }
+    ASSERT_TRUE(save(s));
+    EXPECT_EQ(readFile(configPath()), text(flipped));
+  }
+}
+
+TEST_F(SettingsTest, SavedSettingsReadBackUnchanged) {
+  std::vector<GameSettings> records = {optionDefaults(), sentinel()};
+  GameSettings low = optionDefaults();
+  low.width = 12;
+  low.height = 10;
+  low.sound = 0;
+  low.density = -1500;
+  low.empty_rows_option = 2;
+  low.distribution = 2;
+  low.level = 2;
+  records.push_back(low);
+  for (const auto& [name, field] : kBoolFields) {
+    GameSettings s = optionDefaults();
+    s.*field = !(s.*field);
+    records.push_back(s);
+  }
+  for (const GameSettings& s : records) {
+    SCOPED_TRACE(describe(s));
+    ASSERT_TRUE(save(s));
+    Run run = parse();
+    EXPECT_TRUE(run.ok);
+    EXPECT_EQ(describe(run.settings), describe(s));
+    EXPECT_EQ(run.out + run.err, "");
+  }
+}
+
+TEST_F(SettingsTest, FailedSaveLeavesTheOldFileAlone) {
+  const std::string old = "hex = 1\nwidth = 30\n";
+  GameSettings s = optionDefaults();
+
+  // The target is a directory: the temporary file is written, the rename fails.
+  fs::create_directory(configPath());
+  writeFile(configPath() + "/keep", old);
+  std::string err;
+  EXPECT_FALSE(save(s, &err));
+  EXPECT_NE(err.find(configPath()), std::string::npos) << err;
+  EXPECT_EQ(listDir(dir_), std::vector<std::string>{"orlvane.ini"});
+  EXPECT_EQ(readFile(configPath() + "/keep"), old);
+
+  // The directory does not exist.
+  const std::string missing = dir_ + "/missing";
+  setEnv("HOME", missing);
+  EXPECT_FALSE(save(s, &err));
+  EXPECT_NE(err.find(missing + "/orlvane.ini"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST_F(SettingsTest, WriteErrorPartWayLeavesTheOldFileAlone) {
+  const std::string old = "hex = 1\nwidth = 30\n";
+  writeFile(configPath(), old);
+
+  // A file size limit makes the write fail after some bytes, even for root. Small enough to cut
+  // the settings short, large enough for the captured error message.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 120;
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  testing::internal::CaptureStderr();
+  const bool ok = saveSettings(optionDefaults());
+  setrlimit(RLIMIT_FSIZE, &saved);
+  const std::string err = testing::internal::GetCapturedStderr();
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_FALSE(ok);
+  EXPECT_NE(err.find(configPath()), std::string::npos) << err;
+  EXPECT_EQ(readFile(configPath()), old);
+  EXPECT_EQ(listDir(dir_), std::vector<std::string>{"orlvane.ini"});
+}
+
+TEST_F(SettingsTest, SaveIntoReadOnlyDirectoryFails) {
+  const std::string old = "hex = 1\nwidth = 30\n";
+  writeFile(configPath(), old);
+  ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+  if (std::ofstream(dir_ + "/probe")) {
+    fs::remove(dir_ + "/probe");
+    GTEST_SKIP() << "permissions do not stop this user from writing (root?)";
+  }
+  std::string err;
+  EXPECT_FALSE(save(optionDefaults(), &err));
+  EXPECT_NE(err.find(configPath()), std::string::npos) << err;
+  EXPECT_EQ(readFile(configPath()), old);
+  EXPECT_EQ(listDir(dir_), std::vector<std::string>{"orlvane.ini"});
+}
+
+}  // namespace
+}  // namespace orlvane
