@@ -1,0 +1,65 @@
+// Look-up in the embedded asset table and the prefix and double-scale path rules.
+#include "gfx/assets.h"
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace orlvane {
+
+const EmbeddedAsset* findAsset(const std::string& path) {
+  for (const EmbeddedAsset& entry : assetRegistry()) {
+    if (std::strcmp(entry.path, path.c_str()) == 0 && std::strlen(entry.path) == path.size()) {
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
+std::string resolveAssetPath(const std::string& path) {
+  const char* prefix = std::getenv("ASSET_PREFIX");
+  if (prefix == nullptr) {
+    return path;
+  }
+  return std::string(prefix) + "/" + path;
+}
+
+std::string doubleScaleName(const std::string& name) {
+  // The name is built in a 260-byte buffer: longer names have no double-scale form.
+  constexpr std::size_t kBuffer = 260;
+  static const std::string kPng = ".png";
+  static const std::string kDouble = "@2x.png";
+  if (name.size() <= 3 || name.size() < kPng.size() ||
+      name.compare(name.size() - kPng.size(), kPng.size(), kPng) != 0) {
+    return {};
+  }
+  std::string result = name.substr(0, name.size() - kPng.size()) + kDouble;
+  if (result.size() + 1 > kBuffer) {
+    return {};
+  }
+  return result;
+}
+
+SDL_RWops* openAssetStream(const EmbeddedAsset* asset) {
+  if (asset == nullptr || asset->data == nullptr) {
+    return nullptr;
+  }
+  return SDL_RWFromConstMem(asset->data, static_cast<int>(asset->size));
+}
+
+SDL_Texture* textureFromAsset(const std::string& path, SDL_Renderer* renderer, bool& not_found) {
+  SDL_RWops* stream = openAssetStream(findAsset(path));
+  if (stream == nullptr) {
+    not_found = true;
+    return nullptr;
+  }
+  not_found = false;
+  SDL_Texture* texture = IMG_LoadTextureTyped_RW(renderer, stream, 1, "PNG");
+  if (texture == nullptr) {
+    SDL_Log("image data NOT loaded %s\n", path.c_str());
+  }
+  return texture;
+}
+
+}  // namespace orlvane

@@ -1,0 +1,79 @@
+// Image search through the embedded image folders, with a fallback to the other scale.
+#include "gfx/image.h"
+
+#include "gfx/assets.h"
+#include "gfx/log.h"
+
+#include <SDL_image.h>
+
+namespace orlvane {
+
+namespace {
+
+const char* const kImageFolders[] = {"images/squares", "images/digits", "images/small_images",
+                                     "images/large_images", "images/faces"};
+
+}  // namespace
+
+bool loadImageTexture(Image& image, SDL_Renderer* renderer, const std::string& name, bool want_double) {
+  const std::string double_name = doubleScaleName(name);
+  const std::string candidates[2] = {want_double ? double_name : name, want_double ? name : double_name};
+  image.texture = nullptr;
+  for (const std::string& candidate : candidates) {
+    if (candidate.empty()) {
+      continue;
+    }
+    for (const char* folder : kImageFolders) {
+      const std::string path = resolveAssetPath(std::string(folder) + "/" + candidate);
+      SDL_RWops* stream = openAssetStream(findAsset(path));
+      if (stream == nullptr) {
+        continue;
+      }
+      image.texture = IMG_LoadTextureTyped_RW(renderer, stream, 1, "PNG");
+      if (image.texture != nullptr) {
+        image.is_double = (candidate == double_name);
+        return true;
+      }
+      SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "File present but not loading %s\n", path.c_str());
+      SDL_Delay(50);
+    }
+  }
+  return false;
+}
+
+Image::Image(SDL_Renderer* renderer, const std::string& image_name, bool want_double) : name(image_name) {
+  if (!loadImageTexture(*this, renderer, name, want_double)) {
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Cannot load image %s\n", name.c_str());
+  }
+  querySize();
+}
+
+Image::~Image() {
+  if (texture != nullptr) {
+    SDL_DestroyTexture(texture);
+  }
+}
+
+void Image::reload(SDL_Renderer* renderer, bool want_double) {
+  if (want_double == is_double) {
+    return;
+  }
+  if (texture != nullptr) {
+    SDL_DestroyTexture(texture);
+    texture = nullptr;
+  }
+  width = height = 0;
+  if (!loadImageTexture(*this, renderer, name, want_double)) {
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Cannot reload image %s\n", name.c_str());
+  }
+  querySize();
+}
+
+void Image::querySize() {
+  width = height = 0;
+  if (texture != nullptr) {
+    SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+  }
+}
+
+}  // namespace orlvane
