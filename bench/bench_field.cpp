@@ -1,0 +1,94 @@
+// Speed of the largest square board: mine placement, a flood over a mine-free board, a redraw.
+#include "field/square_field.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace orlvane {
+namespace {
+
+// 48 x 40 cells.
+constexpr int kWidth = 808;
+constexpr int kHeight = 723;
+
+void BM_PlaceMines(benchmark::State& state) {
+  SquareGameField field(kWidth, kHeight, 0, nullptr, false);
+  field.level = static_cast<int>(state.range(0));
+  field.distribution = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    field.placeMines();
+    benchmark::DoNotOptimize(field.cells.data());
+  }
+  state.SetLabel("level " + std::to_string(field.level) + ", distribution " +
+                 std::to_string(field.distribution));
+}
+BENCHMARK(BM_PlaceMines)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+
+void BM_FloodOpenMineFreeBoard(benchmark::State& state) {
+  SquareGameField field(kWidth, kHeight, 0, nullptr, false);
+  field.empty_rows_option = 2;
+  for (auto _ : state) {
+    state.PauseTiming();
+    field.allocateCells(field.columns * field.rows);
+    field.safe_cells_left = field.cell_count;
+    field.mines_left = 0;
+    field.game_over = field.won = field.clock_running = false;
+    field.pending_cells.clear();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the win pushes two events per round
+    state.ResumeTiming();
+    field.openCell(nullptr, 24, 20);  // opens all 1920 cells and wins
+    benchmark::DoNotOptimize(field.safe_cells_left);
+  }
+}
+BENCHMARK(BM_FloodOpenMineFreeBoard)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawLargestBoardDoubleScale(benchmark::State& state) {
+  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 2 * kWidth, 2 * kHeight, SDL_WINDOW_HIDDEN);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+  if (renderer == nullptr) {
+    state.SkipWithError(SDL_GetError());
+    if (window) SDL_DestroyWindow(window);
+    return;
+  }
+  SDL_RenderSetLogicalSize(renderer, kWidth, kHeight);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  {
+    SquareGameField field(kWidth, kHeight, 0, renderer, true);
+    field.reloadImages(renderer, true);
+    // A game under way: some cells open with numbers, some flagged, most covered.
+    field.startNewGame(1, -1000, true, true, true, 0, 0, true);
+    field.openCell(renderer, 24, 20);
+    const SDL_Rect clip{0, 0, 2 * kWidth, 2 * kHeight};
+    for (auto _ : state) {
+      SDL_SetRenderDrawColor(renderer, 192, 192, 192, 255);
+      SDL_RenderClear(renderer);
+      field.drawFrame(renderer);
+      field.drawBoard(renderer, &clip);
+      SDL_RenderFlush(renderer);  // the software renderer batches until told to draw
+    }
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+}
+BENCHMARK(BM_DrawLargestBoardDoubleScale)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace orlvane
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_RENDER_DRIVER", "software", 0);
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  IMG_Quit();
+  SDL_Quit();
+  return 0;
+}

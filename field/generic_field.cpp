@@ -1,0 +1,558 @@
+// The rules of play written once for both boards: openings, flags, chords, win and loss, gestures.
+#include "field/generic_field.h"
+
+#include <cassert>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <utility>
+
+namespace orlvane {
+
+std::function<std::uint32_t()> GenericField::time_source = [] {
+  return static_cast<std::uint32_t>(std::time(nullptr));
+};
+
+int mineCount(int cells, int level, int density) {
+  const float c = static_cast<float>(cells);
+  if (density > 0) {
+    const float product = static_cast<float>(density) * c;
+    const float quotient = static_cast<float>(static_cast<double>(product) / 5000.0);
+    return static_cast<int>(std::lround(quotient));
+  }
+  assert(level >= 0 && level <= 2);
+  const float base = static_cast<float>(static_cast<double>(c) * 5 / 80);
+  double term = 0;
+  if (level == 0) {
+    term = static_cast<double>(c) * 10 / 80;
+  } else if (level == 1) {
+    term = static_cast<double>(c) * 38 * 0.00390625;
+  } else {
+    term = static_cast<double>(c) * 84 / 480;
+  }
+  const float t = static_cast<float>(term);
+  const float sum = static_cast<float>(static_cast<double>(base) * 3 * 0.5 + static_cast<double>(t));
+  return static_cast<int>(std::lround(sum));
+}
+
+std::unique_ptr<Image> loadFieldImage(SDL_Renderer* renderer, const char* name, bool want_double) {
+  if (renderer == nullptr) {
+    return nullptr;
+  }
+  return std::make_unique<Image>(renderer, name, want_double);
+}
+
+void reloadFieldImage(const std::unique_ptr<Image>& image, SDL_Renderer* renderer, bool want_double) {
+  if (image) {
+    image->reload(renderer, want_double);
+  }
+}
+
+void drawFieldImage(SDL_Renderer* renderer, const std::unique_ptr<Image>& image, const SDL_Rect& dst) {
+  if (renderer != nullptr && image && image->texture != nullptr) {
+    SDL_RenderCopy(renderer, image->texture, nullptr, &dst);
+  }
+}
+
+void loadDigitImages(GenericField& field, SDL_Renderer* renderer, int count, bool want_double) {
+  assert(count >= 0 && count <= static_cast<int>(field.digit_images.size()));
+  for (int k = 1; k <= count; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "digit%d.png", k);
+    field.digit_images[static_cast<std::size_t>(k - 1)] = loadFieldImage(renderer, name, want_double);
+  }
+}
+
+GenericField::GenericField(int width_px, int height_px, Uint32 event_type, SDL_Renderer* renderer)
+    : width(width_px), height(height_px), app_event_type(event_type) {
+  // Double resolution first: the board reloads everything for the actual scale right after.
+  bomb_image = loadFieldImage(renderer, "bomb.png", true);
+  flag_image = loadFieldImage(renderer, "flag.png", true);
+  qmark_image = loadFieldImage(renderer, "qmark.png", true);
+  error_image = loadFieldImage(renderer, "error.png", true);
+}
+
+GenericField::~GenericField() {
+  SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "GenericField destructor entered");
+  bomb_image.reset();
+  flag_image.reset();
+  qmark_image.reset();
+  error_image.reset();
+  for (auto& digit : digit_images) {
+    digit.reset();
+  }
+  SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "GenericField destructor post images");
+  std::vector<Cell>().swap(cells);
+  std::vector<Cell>().swap(backup_cells);
+  SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "GenericField destructor exit");
+  pending_cells.clear();
+}
+
+Cell& GenericField::cell(int x, int y) {
+  const int index = (x - 1) * rows + (y - 1);
+  assert(index >= 0 && index < cell_count);
+  return cells[static_cast<std::size_t>(index)];
+}
+
+const Cell& GenericField::cell(int x, int y) const {
+  const int index = (x - 1) * rows + (y - 1);
+  assert(index >= 0 && index < cell_count);
+  return cells[static_cast<std::size_t>(index)];
+}
+
+void GenericField::allocateCells(int n) {
+  assert(n >= 0);
+  cells.assign(static_cast<std::size_t>(n), Cell{});
+  backup_cells.assign(static_cast<std::size_t>(n), Cell{});
+  backup_game_over = false;
+  cell_count = n;
+}
+
+void GenericField::startNewGame(int new_level, int new_density, bool new_qmarks, bool new_auto_flags,
+                                bool new_easy_start, int new_empty_rows_option, int new_distribution,
+                                bool new_batch) {
+  qmarks = new_qmarks;
+  auto_flags = new_auto_flags;
+  easy_start = new_easy_start;
+  game_over = false;
+  won = false;
+  clock_running = false;
+  elapsed_seconds = 0;
+  face_state = Normal;
+  pending_cells.clear();
+  empty_rows_option = new_empty_rows_option;
+  distribution = new_distribution;
+  level = new_level;
+  density = new_density;
+  placeMines();
+  takeSnapshot();
+  batch = new_batch;
+}
+
+void GenericField::takeSnapshot() {
+  backup_cells = cells;
+  backup_game_over = game_over;
+}
+
+void GenericField::swapSnapshot() {
+  cells.swap(backup_cells);
+  std::swap(game_over, backup_game_over);
+}
+
+void GenericField::drawFrame(SDL_Renderer* renderer) {
+  if (renderer == nullptr) {
+    return;
+  }
+  const int w = width;
+  const int h = height;
+  SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+  for (int i = 0; i < 3; ++i) {
+    SDL_RenderDrawLine(renderer, i, h - 1 - i, i, i);
+    SDL_RenderDrawLine(renderer, i, i, w - i, i);
+  }
+  SDL_SetRenderDrawColor(renderer, 112, 112, 112, 255);
+  for (int i = 0; i < 3; ++i) {
+    SDL_RenderDrawLine(renderer, i + 1, h - i, w - i, h - i);
+    SDL_RenderDrawLine(renderer, w - i, h - i, w - i, i);
+  }
+  for (int k = 0; k < 3; ++k) {
+    SDL_RenderDrawLine(renderer, 9 + k, h - 10 - k, 9 + k, 52 + k);
+    SDL_RenderDrawLine(renderer, 9 + k, 52 + k, w - 9 - k, 52 + k);
+  }
+  SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+  for (int k = 0; k < 3; ++k) {
+    SDL_RenderDrawLine(renderer, 10 + k, h - 9 - k, w - 9 - k, h - 9 - k);
+    SDL_RenderDrawLine(renderer, w - 9 - k, h - 9 - k, w - 9 - k, 52 + k);
+  }
+  // Half-transparent so the grey shows through: the panel is tinted, not painted.
+  if (level == 0) {
+    SDL_SetRenderDrawColor(renderer, 0, 255, 0, 127);
+  } else if (level == 1) {
+    SDL_SetRenderDrawColor(renderer, 0, 81, 116, 127);
+  } else if (level == 2) {
+    SDL_SetRenderDrawColor(renderer, 128, 0, 64, 127);
+  }
+  const SDL_Rect panel{12, 55, w - 23, h - 66};
+  SDL_RenderFillRect(renderer, &panel);
+  SDL_SetRenderDrawColor(renderer, 112, 112, 112, 255);
+  for (int k = 0; k < 2; ++k) {
+    SDL_RenderDrawLine(renderer, 9 + k, 45 - k, 9 + k, 9 + k);
+    SDL_RenderDrawLine(renderer, 9 + k, 9 + k, w - 9 - k, 9 + k);
+  }
+  SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+  for (int k = 0; k < 2; ++k) {
+    SDL_RenderDrawLine(renderer, 10 + k, 46 - k, w - 9 - k, 46 - k);
+    SDL_RenderDrawLine(renderer, w - 9 - k, 46 - k, w - 9 - k, 9 + k);
+  }
+}
+
+void GenericField::countOpenedSafeCell() {
+  // Covered cells can never be fewer than the mines: the last safe cell wins instead.
+  assert(safe_cells_left > 0);
+  --safe_cells_left;
+}
+
+GenericField::StepResult GenericField::openStep(SDL_Renderer* renderer, int x, int y, bool from_click) {
+  Cell& c = cell(x, y);
+  assert(isOpenable(c));
+  if (!c.has_mine && c.adjacent_mines == 0) {
+    floodOpen(renderer, x, y);
+    if (from_click) {
+      openCompletedLines(x, y, renderer);
+      if (won) {
+        return StepResult::Won;  // the lines took the last safe cells; declare only once
+      }
+    }
+    runAutoFlags(renderer);
+    if (safe_cells_left == 0) {
+      declareWin(renderer);
+      return StepResult::Won;
+    }
+    return StepResult::Safe;
+  }
+  if (from_click) {
+    // The safe-marked cells open before the clicked one; a loss among them does not stop the click.
+    openCompletedLines(x, y, renderer);
+    if (won) {
+      return StepResult::Won;  // opening a mine now would blow up a won board
+    }
+    if (c.state == Open) {
+      return StepResult::Skipped;
+    }
+  }
+  c.state = Open;
+  if (c.has_mine) {
+    game_over = true;
+    if (clock_running) {
+      clock_running = false;
+      pushEvent(PlayConfirmSound);
+    }
+    return StepResult::Mine;
+  }
+  pending_cells.insert(CellPos{x, y});
+  runAutoFlags(renderer);
+  countOpenedSafeCell();
+  if (safe_cells_left == 0) {
+    declareWin(renderer);
+    return StepResult::Won;
+  }
+  return StepResult::Safe;
+}
+
+void GenericField::openCell(SDL_Renderer* renderer, int x, int y) {
+  if (!isInside(x, y)) {
+    return;
+  }
+  Cell& c = cell(x, y);
+  if (c.state == Flagged) {
+    // A click on a right flag counts as a start: the player knows where that mine is.
+    if (c.has_mine) {
+      SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Enabling timer");
+      clock_running = true;
+    }
+    return;
+  }
+  if (!isOpenable(c)) {
+    return;
+  }
+  if (!clock_running) {
+    // The first opening click never loses; the moves land in the snapshot below.
+    if (c.has_mine) {
+      relocateMine(x, y);
+    }
+    if (easy_start) {
+      clearStartArea(x, y);
+    }
+    clock_running = true;
+  }
+  takeSnapshot();
+  if (openStep(renderer, x, y, true) == StepResult::Safe) {
+    autoOpenCompletedLines(renderer);
+  }
+}
+
+void GenericField::chordOpenCell(SDL_Renderer* renderer, int x, int y) {
+  if (!isInside(x, y)) {
+    return;
+  }
+  Cell& c = cell(x, y);
+  c.pressed = false;
+  if (!isOpenable(c)) {
+    return;
+  }
+  const bool mine = c.has_mine;
+  if (openStep(renderer, x, y, false) != StepResult::Won && !mine) {
+    autoOpenCompletedLines(renderer);
+  }
+}
+
+void GenericField::toggleMark(SDL_Renderer* renderer, int px, int py) {
+  (void)renderer;
+  int x = 0;
+  int y = 0;
+  pixelToCell(px, py, x, y);
+  if (!isInside(x, y) || cell(x, y).state == Open) {
+    return;
+  }
+  takeSnapshot();
+  Cell& c = cell(x, y);
+  switch (c.state) {
+    case Closed:
+      c.state = Flagged;
+      --mines_left;
+      pushEvent(MinesLeftChanged);
+      break;
+    case Flagged:
+      c.state = qmarks ? QuestionMarked : Closed;
+      ++mines_left;
+      pushEvent(MinesLeftChanged);
+      break;
+    default:  // a question mark goes back to Closed; it never counted as a flag
+      c.state = Closed;
+      break;
+  }
+}
+
+void GenericField::runAutoFlags(SDL_Renderer* renderer) {
+  if (!auto_flags || game_over) {
+    return;
+  }
+  std::vector<CellPos> resolved;
+  for (const CellPos& p : pending_cells) {
+    if (tryAutoFlag(renderer, p.x, p.y)) {
+      resolved.push_back(p);
+    }
+  }
+  for (const CellPos& p : resolved) {
+    pending_cells.erase(p);
+  }
+}
+
+void GenericField::declareWin(SDL_Renderer* renderer) {
+  clock_running = false;
+  mines_left = 0;
+  pushEvent(PlaySuccessSound);
+  pushEvent(MinesLeftChanged);
+  game_over = true;
+  won = true;
+  flagAllMines(renderer);
+}
+
+void GenericField::setMine(int x, int y, bool mine, const Neighbours& around) {
+  if (!isInside(x, y) || cell(x, y).has_mine == mine) {
+    return;  // counting twice would break every neighbour's number
+  }
+  cell(x, y).has_mine = mine;
+  for (const CellPos& p : around) {
+    if (isInside(p.x, p.y)) {
+      cell(p.x, p.y).adjacent_mines += mine ? 1 : -1;
+      assert(cell(p.x, p.y).adjacent_mines >= 0);
+    }
+  }
+}
+
+void GenericField::floodOpenFrom(SDL_Renderer* renderer, int x, int y, const NeighbourOrder& order) {
+  (void)renderer;
+  // An explicit stack visits the cells in the same order as recursion would, without its depth.
+  std::vector<CellPos> stack{CellPos{x, y}};
+  while (!stack.empty()) {
+    const CellPos p = stack.back();
+    stack.pop_back();
+    if (!isInside(p.x, p.y)) {
+      continue;
+    }
+    Cell& c = cell(p.x, p.y);
+    if (c.state == Open || c.state == Flagged) {
+      continue;  // flags stop the flood, wrong ones too; question marks do not
+    }
+    assert(!c.has_mine);  // it spreads only from cells with no mine around
+    c.state = Open;
+    countOpenedSafeCell();
+    if (c.adjacent_mines == 0) {
+      const Neighbours next = order(p.x, p.y);
+      for (int i = next.count - 1; i >= 0; --i) {
+        stack.push_back(next.pos[static_cast<std::size_t>(i)]);
+      }
+    } else {
+      pending_cells.insert(p);
+    }
+  }
+}
+
+bool GenericField::autoFlagAround(int x, int y, const Neighbours& order) {
+  if (!isInside(x, y)) {
+    return true;
+  }
+  const int mines = cell(x, y).adjacent_mines;
+  if (mines == 0) {
+    return true;
+  }
+  int covered = 0;
+  for (const CellPos& p : order) {
+    if (isInside(p.x, p.y) && cell(p.x, p.y).state != Open) {
+      ++covered;
+    }
+  }
+  if (covered != mines) {
+    return false;
+  }
+  int changed = 0;
+  for (const CellPos& p : order) {
+    if (isInside(p.x, p.y) && isOpenable(cell(p.x, p.y))) {
+      cell(p.x, p.y).state = Flagged;
+      ++changed;
+    }
+  }
+  mines_left -= changed;
+  pushEvent(MinesLeftChanged);  // also when every neighbour was flagged already
+  return true;
+}
+
+void GenericField::releaseChordWith(SDL_Renderer* renderer, const NeighbourOrder& order) {
+  const int x = highlight_x;
+  const int y = highlight_y;
+  highlight_x = -1;
+  highlight_y = -1;
+  if (!isInside(x, y)) {
+    return;
+  }
+  const Neighbours around = order(x, y);
+  const bool open = cell(x, y).state == Open;
+  int flags = 0;
+  bool misplaced_flag = false;
+  if (open) {
+    for (const CellPos& p : around) {
+      if (!isInside(p.x, p.y)) {
+        continue;
+      }
+      const Cell& n = cell(p.x, p.y);
+      if (n.state == Flagged) {
+        ++flags;
+      } else if (n.has_mine) {
+        misplaced_flag = true;
+      }
+    }
+  }
+  if (open && cell(x, y).adjacent_mines == flags) {
+    // Lost before opening, so the auto-flag passes of the chord cannot flag the culprit.
+    if (misplaced_flag) {
+      game_over = true;
+    }
+    for (const CellPos& p : around) {
+      chordOpenCell(renderer, p.x, p.y);
+    }
+    return;
+  }
+  releasePressedCell(renderer, x, y);
+  for (const CellPos& p : around) {
+    releasePressedCell(renderer, p.x, p.y);
+  }
+}
+
+void GenericField::moveChordHighlight(SDL_Renderer* renderer, int x, int y, const NeighbourOrder& block) {
+  const bool fresh_on_board = isInside(x, y);
+  Neighbours fresh;
+  if (fresh_on_board) {
+    fresh = block(x, y);
+    cell(x, y).pressed = true;
+    for (const CellPos& p : fresh) {
+      if (isInside(p.x, p.y)) {
+        cell(p.x, p.y).pressed = true;
+      }
+    }
+  }
+  auto in_fresh_block = [&](const CellPos& p) {
+    if (!fresh_on_board) {
+      return false;
+    }
+    if (p == CellPos{x, y}) {
+      return true;
+    }
+    for (const CellPos& q : fresh) {
+      if (q == p) {
+        return true;
+      }
+    }
+    return false;
+  };
+  // Cells shared by both blocks stay sunken throughout, so the block does not flicker.
+  if (isInside(highlight_x, highlight_y)) {
+    const CellPos old_centre{highlight_x, highlight_y};
+    if (!in_fresh_block(old_centre)) {
+      releasePressedCell(renderer, old_centre.x, old_centre.y);
+    }
+    for (const CellPos& p : block(old_centre.x, old_centre.y)) {
+      if (!in_fresh_block(p)) {
+        releasePressedCell(renderer, p.x, p.y);
+      }
+    }
+  }
+  highlight_x = x;
+  highlight_y = y;
+}
+
+bool GenericField::acceptsInput() const {
+  return !game_over && (!backup_game_over || clock_running || won);
+}
+
+void GenericField::releasePressedCell(SDL_Renderer* renderer, int x, int y) {
+  (void)renderer;
+  if (isInside(x, y)) {
+    cell(x, y).pressed = false;
+  }
+}
+
+void GenericField::onChordMove(SDL_Renderer* renderer, int px, int py) {
+  int x = 0;
+  int y = 0;
+  pixelToCell(px, py, x, y);
+  if (x != highlight_x || y != highlight_y) {
+    setChordHighlight(renderer, x, y);
+  }
+}
+
+void GenericField::onRightPress(SDL_Renderer* renderer, bool left_held, int x, int y) {
+  if (!acceptsInput()) {
+    return;
+  }
+  if (left_held && batch) {
+    // The right button joins a held left one: the pending open becomes a chord.
+    left_press_pending = false;
+    chord_press_pending = true;
+    pressed_x = 0;
+    pressed_y = 0;
+    onChordMove(renderer, x - 12, y - 55);
+    face_state = Pressing;
+    pushEvent(StateChanged);
+    return;
+  }
+  toggleMark(renderer, x - 12, y - 55);
+}
+
+bool GenericField::onLeftDrag(SDL_Renderer* renderer, int x, int y) {
+  if (!acceptsInput()) {
+    return false;
+  }
+  if (chord_press_pending) {
+    onChordMove(renderer, x - 12, y - 55);
+    return true;
+  }
+  if (!left_press_pending) {
+    return false;
+  }
+  int cx = 0;
+  int cy = 0;
+  pixelToCell(x - 12, y - 55, cx, cy);
+  if (cx == pressed_x && cy == pressed_y) {
+    if (face_state != Pressing) {
+      face_state = Pressing;
+      pushEvent(StateChanged);
+    }
+    return false;
+  }
+  pressed_x = cx;
+  pressed_y = cy;
+  return true;
+}
+
+}  // namespace orlvane

@@ -1,0 +1,178 @@
+// The game field: cells, counters, rule options and the rules of play shared by both boards.
+#pragma once
+
+#include "field/field_types.h"
+#include "gfx/image.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace orlvane {
+
+// Mines for a board of `cells` cells: a positive `density` (in 1/5000 of the cells) decides,
+// otherwise the level (0, 1 or 2). The float/double steps are kept exactly so every board gets
+// the same counts on every platform.
+int mineCount(int cells, int level, int density);
+
+// Up to eight positions around a cell, in the order one operation visits them. Some may lie off
+// the board; every operation skips those, so the boards need not filter them.
+struct Neighbours {
+  std::array<CellPos, 8> pos{};
+  int count = 0;
+
+  void add(int x, int y) { pos[static_cast<std::size_t>(count++)] = CellPos{x, y}; }
+  const CellPos* begin() const { return pos.data(); }
+  const CellPos* end() const { return pos.data() + count; }
+};
+
+// A board's neighbours of (x, y) in the order one operation visits them.
+using NeighbourOrder = std::function<Neighbours(int x, int y)>;
+
+class GenericField {
+ public:
+  // What one open step led to; the callers stop a series of openings at a mine or a win.
+  enum class StepResult {
+    Safe,     // a mine-free cell (or area) opened and the game goes on
+    Mine,     // the cell held a mine
+    Won,      // the last safe cell opened; declareWin has run
+    Skipped,  // the cell had been opened meanwhile (a click's completed lines reached it first)
+  };
+
+  GenericField(int width, int height, Uint32 app_event_type, SDL_Renderer* renderer);
+  GenericField(const GenericField&) = delete;
+  GenericField& operator=(const GenericField&) = delete;
+
+  // The nineteen board operations; their order is fixed.
+  virtual ~GenericField();
+  virtual bool isSquareBoard() const = 0;
+  virtual void reloadImages(SDL_Renderer* renderer, bool scale2x) = 0;
+  virtual void loadClosedCellImage(SDL_Renderer* renderer, bool highlight) = 0;
+  virtual bool isInside(int x, int y) const = 0;
+  // (px, py) relative to the board panel corner (12, 55); the result may lie off the board.
+  virtual void pixelToCell(int px, int py, int& x, int& y) const = 0;
+  // True when the open numbered cell (x, y) needs no further auto-flag tests.
+  virtual bool tryAutoFlag(SDL_Renderer* renderer, int x, int y) = 0;
+  virtual void placeMines() = 0;
+  virtual void relocateMine(int x, int y) = 0;
+  virtual void clearStartArea(int x, int y) = 0;
+  virtual void flagAllMines(SDL_Renderer* renderer) = 0;
+  virtual void floodOpen(SDL_Renderer* renderer, int x, int y) = 0;
+  virtual void setChordHighlight(SDL_Renderer* renderer, int x, int y) = 0;
+  virtual void drawBoard(SDL_Renderer* renderer, const SDL_Rect* clip) = 0;
+  virtual void drawCell(SDL_Renderer* renderer, int x, int y, const SDL_Rect* clip, bool safe_mark) = 0;
+  virtual void computeLayout() = 0;
+  virtual void releaseChord(SDL_Renderer* renderer) = 0;
+  virtual void autoOpenCompletedLines(SDL_Renderer* renderer) = 0;
+  virtual void openCompletedLines(int x, int y, SDL_Renderer* renderer) = 0;
+
+  // Both arrays get n zeroed records; the snapshot no longer describes a lost game.
+  void allocateCells(int n);
+  void startNewGame(int level, int density, bool qmarks, bool auto_flags, bool easy_start,
+                    int empty_rows_option, int distribution, bool batch);
+  void takeSnapshot();
+  // The loss review: flips between the board before the last move and the board after it.
+  void swapSnapshot();
+  // Bevels of the window and the panel tinted by level.
+  void drawFrame(SDL_Renderer* renderer);
+
+  // Rules.
+  void openCell(SDL_Renderer* renderer, int x, int y);
+  void chordOpenCell(SDL_Renderer* renderer, int x, int y);
+  // (px, py) relative to the board panel corner (12, 55).
+  void toggleMark(SDL_Renderer* renderer, int px, int py);
+  void runAutoFlags(SDL_Renderer* renderer);
+  void declareWin(SDL_Renderer* renderer);
+
+  // Gestures: (px, py) relative to the panel corner; (x, y) of onRightPress and onLeftDrag are
+  // window coordinates.
+  void onChordMove(SDL_Renderer* renderer, int px, int py);
+  void onRightPress(SDL_Renderer* renderer, bool left_held, int x, int y);
+  bool onLeftDrag(SDL_Renderer* renderer, int x, int y);  // true when the window must be redrawn
+  void releasePressedCell(SDL_Renderer* renderer, int x, int y);
+  // False after a loss and while the pre-loss board is shown.
+  bool acceptsInput() const;
+
+  // Column-major storage; callers check isInside first.
+  Cell& cell(int x, int y);
+  const Cell& cell(int x, int y) const;
+
+  // Test hook: the clock that seeds every placement and reseeds std::rand. Tests set a fixed
+  // value to make layouts repeatable; the game leaves the default, std::time(nullptr).
+  static std::function<std::uint32_t()> time_source;
+
+  std::unique_ptr<Image> bomb_image;
+  std::unique_ptr<Image> error_image;
+  std::unique_ptr<Image> flag_image;
+  std::unique_ptr<Image> qmark_image;
+  bool game_over = false;
+  bool won = false;
+  int elapsed_seconds = 0;  // written by the application's clock; never read here
+  int safe_cells_left = 0;  // mine-free cells not yet Open; 0 wins
+  int mines_left = 0;       // mines minus flags; may go negative
+  bool left_press_pending = false;
+  bool chord_press_pending = false;
+  int highlight_x = -1;  // centre of the chord highlight, -1 when none
+  int highlight_y = -1;
+  int pressed_x = -1;  // cell under the held left button
+  int pressed_y = -1;
+  int face_state = Normal;  // a FaceState
+  int width;                // logical window size the field was built for
+  int height;
+  int level = 0;
+  int density = -1000;  // 0 or below: the level decides the mine count
+  bool clock_running = false;
+  bool qmarks = false;
+  bool auto_flags = false;
+  bool batch = false;
+  bool blue = false;
+  bool easy_start = false;
+  Uint32 app_event_type;
+  int empty_rows_option = 0;        // 0 safe-mark completed lines, 1 open them, 2 neither
+  int distribution = 0;             // 0 uniform, 1 a mine in each row and column, 2 either at random
+  std::set<CellPos> pending_cells;  // opened numbers the auto-flag pass has not resolved yet
+  int columns = 0;
+  int rows = 0;
+  std::array<std::unique_ptr<Image>, 8> digit_images;  // element n-1 shows n
+  std::vector<Cell> cells;
+  std::vector<Cell> backup_cells;
+  bool backup_game_over = false;
+  int cell_count = 0;
+
+ protected:
+  // The open step every opening shares. `from_click` adds what a left click does besides:
+  // the completed lines are opened first (after the flood for an empty cell).
+  StepResult openStep(SDL_Renderer* renderer, int x, int y, bool from_click);
+
+  // The geometry-free halves of the board operations; each board passes its neighbour orders.
+  void setMine(int x, int y, bool mine, const Neighbours& around);
+  void floodOpenFrom(SDL_Renderer* renderer, int x, int y, const NeighbourOrder& order);
+  bool autoFlagAround(int x, int y, const Neighbours& order);
+  void releaseChordWith(SDL_Renderer* renderer, const NeighbourOrder& order);
+  void moveChordHighlight(SDL_Renderer* renderer, int x, int y, const NeighbourOrder& block);
+
+  // One mine-free cell became Open.
+  void countOpenedSafeCell();
+  static bool isOpenable(const Cell& c) { return c.state == Closed || c.state == QuestionMarked; }
+  void pushEvent(AppEvent code) const { pushAppEvent(app_event_type, code); }
+};
+
+// Creates the field's first `count` digit images ("digit1.png" ..), dropping the ones before.
+void loadDigitImages(GenericField& field, SDL_Renderer* renderer, int count, bool want_double);
+
+// A field image, or none without a renderer: no texture can exist then, and trying would only
+// log and pause for every file.
+std::unique_ptr<Image> loadFieldImage(SDL_Renderer* renderer, const char* name, bool want_double);
+
+// Reloads at the scale when the image exists.
+void reloadFieldImage(const std::unique_ptr<Image>& image, SDL_Renderer* renderer, bool want_double);
+
+// Draws the image stretched to `dst`; nothing when it or its texture is missing.
+void drawFieldImage(SDL_Renderer* renderer, const std::unique_ptr<Image>& image, const SDL_Rect& dst);
+
+}  // namespace orlvane

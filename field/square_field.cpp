@@ -1,0 +1,422 @@
+// The board of square cells: geometry, hit testing, drawing and the square board's rule slots.
+#include "field/square_field.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+#include <random>
+
+namespace orlvane {
+
+namespace {
+
+struct Offset {
+  int dx;
+  int dy;
+};
+using OffsetOrder = std::array<Offset, 8>;
+
+// Each operation's neighbour order; it matters only where an operation can stop part-way.
+constexpr OffsetOrder kAround = {{{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}};
+constexpr OffsetOrder kFloodOrder = {{{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {1, 1}, {-1, 1}, {1, -1}}};
+constexpr OffsetOrder kChordOrder = {{{0, -1}, {0, 1}, {-1, -1}, {-1, 0}, {1, -1}, {1, 0}, {1, 1}, {-1, 1}}};
+constexpr OffsetOrder kAutoFlagOrder = {
+    {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}}};
+
+Neighbours neighbours(int x, int y, const OffsetOrder& order) {
+  Neighbours out;
+  for (const Offset& o : order) {
+    out.add(x + o.dx, y + o.dy);
+  }
+  return out;
+}
+
+Neighbours around(int x, int y) {
+  return neighbours(x, y, kAround);
+}
+Neighbours floodOrder(int x, int y) {
+  return neighbours(x, y, kFloodOrder);
+}
+Neighbours chordOrder(int x, int y) {
+  return neighbours(x, y, kChordOrder);
+}
+
+// Flooring division by 16, so points left of or above the board give 0 or less.
+int floorDiv16(int v) {
+  return v >= 0 ? v / 16 : -((-v + 15) / 16);
+}
+
+}  // namespace
+
+SquareGameField::SquareGameField(int width_px, int height_px, Uint32 event_type, SDL_Renderer* renderer,
+                                 bool highlight)
+    : GenericField(width_px, height_px, event_type, renderer) {
+  blue = highlight;
+  if (initSquareImages(renderer, highlight)) {
+    computeLayout();
+  }
+}
+
+SquareGameField::~SquareGameField() {
+  SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "SquaresGame destructor entered");
+  blast_image.reset();
+  opened_image.reset();
+  closed_image.reset();
+  closed_safe_image.reset();
+  bottom_edge_image.reset();
+  right_edge_image.reset();
+  SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "SquaresGame destructor exit\n");
+}
+
+bool SquareGameField::initSquareImages(SDL_Renderer* renderer, bool highlight) {
+  blast_image = loadFieldImage(renderer, "blast_square.png", true);
+  opened_image = loadFieldImage(renderer, "opened_square.png", true);
+  loadDigitImages(*this, renderer, 8, true);
+  loadClosedCellImage(renderer, highlight);
+  bottom_edge_image = loadFieldImage(renderer, "bottom_square.png", true);
+  right_edge_image = loadFieldImage(renderer, "right_square.png", true);
+  return true;
+}
+
+void SquareGameField::reloadImages(SDL_Renderer* renderer, bool scale2x) {
+  reloadFieldImage(bomb_image, renderer, scale2x);
+  reloadFieldImage(flag_image, renderer, scale2x);
+  reloadFieldImage(qmark_image, renderer, scale2x);
+  reloadFieldImage(error_image, renderer, scale2x);
+  reloadFieldImage(blast_image, renderer, scale2x);
+  reloadFieldImage(opened_image, renderer, scale2x);
+  for (auto& digit : digit_images) {
+    digit.reset();
+  }
+  loadDigitImages(*this, renderer, 8, scale2x);
+  reloadFieldImage(closed_image, renderer, scale2x);
+  reloadFieldImage(closed_safe_image, renderer, scale2x);
+  reloadFieldImage(bottom_edge_image, renderer, scale2x);
+  reloadFieldImage(right_edge_image, renderer, scale2x);
+}
+
+void SquareGameField::loadClosedCellImage(SDL_Renderer* renderer, bool highlight) {
+  closed_image.reset();
+  closed_image = loadFieldImage(renderer, highlight ? "closed_square_blue.png" : "closed_square.png", true);
+  if (!closed_safe_image) {
+    closed_safe_image = loadFieldImage(renderer, "closed_square_green.png", true);
+  }
+}
+
+bool SquareGameField::isInside(int x, int y) const {
+  return x >= 1 && x <= columns && y >= 1 && y <= rows;
+}
+
+void SquareGameField::pixelToCell(int px, int py, int& x, int& y) const {
+  x = floorDiv16(px - origin_x + 28);
+  y = floorDiv16(py - origin_y + 71);
+}
+
+void SquareGameField::computeLayout() {
+  columns = (width - 40) / 16;
+  rows = (height - 83) / 16;
+  allocateCells(columns * rows);
+  origin_x = (width - 16 * columns - 14) / 2 + 14;
+  origin_y = (height - 16 * rows - 81) / 2 + 69;
+}
+
+void SquareGameField::setSquareMine(int x, int y, bool mine) {
+  setMine(x, y, mine, around(x, y));
+}
+
+void SquareGameField::placeMines() {
+  for (int x = 1; x <= columns; ++x) {
+    for (int y = 1; y <= rows; ++y) {
+      cell(x, y) = Cell{};
+    }
+  }
+  bool per_line = distribution == 1;
+  if (distribution != 0 && distribution != 1) {
+    std::srand(time_source());
+    per_line = std::rand() % 2 == 0;
+  }
+  const int n = columns * rows;
+  const int m = mineCount(n, level, density);
+  assert(m >= 0 && m <= n);  // the covered cells can hold every mine
+  std::mt19937 twister(time_source());
+  if (!per_line) {
+    std::vector<char> flags(static_cast<std::size_t>(n), 0);
+    std::fill_n(flags.begin(), m, 1);
+    std::shuffle(flags.begin(), flags.end(), twister);
+    for (int i = 0; i < n; ++i) {
+      if (flags[static_cast<std::size_t>(i)] != 0) {
+        setSquareMine(i % columns + 1, i / columns + 1, true);
+      }
+    }
+  } else {
+    // One mine on each line of the longer side, covering every line of the shorter side too.
+    const int longer = std::max(columns, rows);
+    const int shorter = std::min(columns, rows);
+    std::srand(time_source());
+    std::vector<int> line(static_cast<std::size_t>(longer));
+    for (int i = 0; i < longer; ++i) {
+      line[static_cast<std::size_t>(i)] = i < shorter ? i : std::rand() % shorter;
+    }
+    std::shuffle(line.begin(), line.end(), twister);
+    for (int i = 0; i < longer; ++i) {
+      const int other = line[static_cast<std::size_t>(i)] + 1;
+      if (columns <= rows) {
+        setSquareMine(other, i + 1, true);
+      } else {
+        setSquareMine(i + 1, other, true);
+      }
+    }
+    assert(m >= longer);
+    std::vector<char> flags(static_cast<std::size_t>(n - longer), 0);
+    std::fill_n(flags.begin(), m - longer, 1);
+    std::shuffle(flags.begin(), flags.end(), twister);
+    std::size_t next = 0;
+    for (int i = 0; i < n; ++i) {
+      const int x = i % columns + 1;
+      const int y = i / columns + 1;
+      if (!cell(x, y).has_mine && flags[next++] != 0) {
+        setSquareMine(x, y, true);
+      }
+    }
+  }
+  mines_left = m;
+  safe_cells_left = n - m;
+}
+
+void SquareGameField::relocateMine(int x, int y) {
+  if (!isInside(x, y) || !cell(x, y).has_mine) {
+    return;
+  }
+  assert(safe_cells_left >= 1);  // somewhere else to put it
+  setSquareMine(x, y, false);
+  std::srand(time_source());
+  for (;;) {
+    const int tx = std::rand() % columns + 1;
+    const int ty = std::rand() % rows + 1;
+    if ((tx != x || ty != y) && isInside(tx, ty) && !cell(tx, ty).has_mine) {
+      setSquareMine(tx, ty, true);
+      return;
+    }
+  }
+}
+
+void SquareGameField::clearStartArea(int x, int y) {
+  if (!isInside(x, y)) {
+    return;
+  }
+  int block_cells = 1;
+  for (const CellPos& p : around(x, y)) {
+    block_cells += isInside(p.x, p.y) ? 1 : 0;
+  }
+  for (const CellPos& p : around(x, y)) {
+    if (!isInside(p.x, p.y) || !cell(p.x, p.y).has_mine) {
+      continue;
+    }
+    // Each mine moved out of the block frees a cell in it, so the draws end as long as the
+    // mine-free cells alone could fill the block.
+    assert(safe_cells_left >= block_cells);
+    setSquareMine(p.x, p.y, false);
+    for (;;) {
+      const int tx = std::rand() % columns + 1;
+      const int ty = std::rand() % rows + 1;
+      const bool outside_block = std::abs(tx - x) >= 2 || std::abs(ty - y) >= 2;
+      if (outside_block && isInside(tx, ty) && !cell(tx, ty).has_mine) {
+        setSquareMine(tx, ty, true);
+        break;
+      }
+    }
+  }
+}
+
+void SquareGameField::floodOpen(SDL_Renderer* renderer, int x, int y) {
+  floodOpenFrom(renderer, x, y, floodOrder);
+}
+
+bool SquareGameField::tryAutoFlag(SDL_Renderer* renderer, int x, int y) {
+  (void)renderer;
+  return autoFlagAround(x, y, neighbours(x, y, kAutoFlagOrder));
+}
+
+void SquareGameField::flagAllMines(SDL_Renderer* renderer) {
+  (void)renderer;
+  for (int y = 1; y <= rows; ++y) {
+    for (int x = 1; x <= columns; ++x) {
+      Cell& c = cell(x, y);
+      if (c.has_mine && c.state != Flagged) {
+        c.state = Flagged;
+      }
+    }
+  }
+}
+
+void SquareGameField::setChordHighlight(SDL_Renderer* renderer, int x, int y) {
+  moveChordHighlight(renderer, x, y, around);
+}
+
+void SquareGameField::releaseChord(SDL_Renderer* renderer) {
+  releaseChordWith(renderer, chordOrder);
+}
+
+std::vector<CellPos> SquareGameField::completedLineCells() const {
+  std::vector<CellPos> listed;
+  // Visits one line (a column when `column`, else a row) given its index.
+  auto collect = [&](bool column, int index, int length) {
+    int mines = 0;
+    int flags = 0;
+    int closed = 0;
+    for (int i = 1; i <= length; ++i) {
+      const Cell& c = column ? cell(index, i) : cell(i, index);
+      mines += c.has_mine ? 1 : 0;
+      flags += c.state == Flagged ? 1 : 0;
+      closed += c.state == Closed ? 1 : 0;
+    }
+    if (mines != flags || closed == 0) {
+      return;
+    }
+    for (int i = 1; i <= length; ++i) {
+      const CellPos p = column ? CellPos{index, i} : CellPos{i, index};
+      if (isOpenable(cell(p.x, p.y))) {
+        listed.push_back(p);
+      }
+    }
+  };
+  for (int x = 1; x <= columns; ++x) {
+    collect(true, x, rows);
+  }
+  for (int y = 1; y <= rows; ++y) {
+    collect(false, y, columns);
+  }
+  return listed;
+}
+
+void SquareGameField::openCompletedLines(int x, int y, SDL_Renderer* renderer) {
+  if (empty_rows_option != 0) {
+    return;
+  }
+  for (const CellPos& p : completedLineCells()) {
+    if (p == CellPos{x, y} || !isOpenable(cell(p.x, p.y))) {
+      continue;
+    }
+    const StepResult result = openStep(renderer, p.x, p.y, false);
+    if (result == StepResult::Mine || result == StepResult::Won) {
+      return;
+    }
+  }
+}
+
+void SquareGameField::autoOpenCompletedLines(SDL_Renderer* renderer) {
+  if (empty_rows_option != 1) {
+    return;
+  }
+  // Auto flags placed inside one pass can complete further lines; the cap bounds the chain.
+  for (int pass = 0; pass < 31; ++pass) {
+    const std::vector<CellPos> listed = completedLineCells();
+    if (listed.empty()) {
+      return;
+    }
+    for (const CellPos& p : listed) {
+      if (!isOpenable(cell(p.x, p.y))) {
+        continue;
+      }
+      const StepResult result = openStep(renderer, p.x, p.y, false);
+      if (result == StepResult::Mine || result == StepResult::Won) {
+        return;
+      }
+    }
+  }
+}
+
+void SquareGameField::drawCell(SDL_Renderer* renderer, int x, int y, const SDL_Rect* clip, bool safe_mark) {
+  if (renderer == nullptr || clip == nullptr || !isInside(x, y)) {
+    return;
+  }
+  const SDL_Rect r{origin_x + 16 * (x - 1), origin_y + 16 * (y - 1), 16, 16};
+  if (SDL_HasIntersection(&r, clip) == SDL_FALSE) {
+    return;
+  }
+  const Cell& c = cell(x, y);
+  const SDL_Rect mine_rect{r.x - 2, r.y - 1, 20, 18};
+  const SDL_Rect mark_rect{r.x + 4, r.y + 3, 8, 10};
+  const bool covered = c.state == Closed || c.state == QuestionMarked;
+  if (chord_press_pending && c.pressed && c.state == Closed) {
+    drawFieldImage(renderer, opened_image, r);
+  } else if (left_press_pending && x == pressed_x && y == pressed_y && c.state == Closed) {
+    drawFieldImage(renderer, opened_image, r);
+  } else if (c.has_mine && game_over && covered) {
+    drawFieldImage(renderer, opened_image, r);
+    drawFieldImage(renderer, bomb_image, mine_rect);
+  } else if (c.state == Flagged && (c.has_mine || !game_over)) {
+    drawFieldImage(renderer, closed_image, r);
+    drawFieldImage(renderer, flag_image, mark_rect);
+  } else if (c.state == Flagged) {
+    drawFieldImage(renderer, opened_image, r);
+    drawFieldImage(renderer, error_image, mine_rect);
+  } else if (c.state == Open && c.has_mine && game_over) {
+    drawFieldImage(renderer, blast_image, r);
+    drawFieldImage(renderer, bomb_image, mine_rect);
+  } else if (c.state == Open) {
+    drawFieldImage(renderer, opened_image, r);
+    if (c.adjacent_mines > 0 && c.adjacent_mines <= 8) {
+      drawFieldImage(renderer, digit_images[static_cast<std::size_t>(c.adjacent_mines - 1)],
+                     SDL_Rect{r.x + 3, r.y + 3, 11, 10});
+    }
+  } else {
+    drawFieldImage(renderer, safe_mark ? closed_safe_image : closed_image, r);
+    if (c.state == QuestionMarked) {
+      drawFieldImage(renderer, qmark_image, mark_rect);
+    }
+  }
+  drawEdges(renderer, x, y);
+}
+
+void SquareGameField::drawEdges(SDL_Renderer* renderer, int x, int y) {
+  const bool below = isInside(x, y + 1);
+  const bool right = isInside(x + 1, y);
+  if (below && right) {
+    return;
+  }
+  const SDL_Rect r{origin_x + 16 * (x - 1), origin_y + 16 * (y - 1), 17, 17};
+  if (!below) {
+    drawFieldImage(renderer, bottom_edge_image, r);
+  }
+  if (!right) {
+    drawFieldImage(renderer, right_edge_image, r);
+  }
+}
+
+void SquareGameField::drawBoard(SDL_Renderer* renderer, const SDL_Rect* clip) {
+  if (renderer == nullptr || clip == nullptr) {
+    return;
+  }
+  int x0 = 0;
+  int y0 = 0;
+  int x1 = 0;
+  int y1 = 0;
+  pixelToCell(clip->x - 12, clip->y - 55, x0, y0);
+  pixelToCell(clip->x + clip->w - 12, clip->y + clip->h - 55, x1, y1);
+  x0 = std::max(x0, 1);
+  y0 = std::max(y0, 1);
+  x1 = std::min(x1, columns);
+  y1 = std::min(y1, rows);
+  std::vector<char> safe(static_cast<std::size_t>(cell_count), 0);
+  if (empty_rows_option == 0) {
+    for (const CellPos& p : completedLineCells()) {
+      safe[static_cast<std::size_t>((p.x - 1) * rows + (p.y - 1))] = 1;
+    }
+  }
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) {
+      if (isInside(x, y)) {
+        drawCell(renderer, x, y, clip, safe[static_cast<std::size_t>((x - 1) * rows + (y - 1))] != 0);
+      }
+    }
+  }
+  drawLineCounts(renderer);
+}
+
+void SquareGameField::drawLineCounts(SDL_Renderer* renderer) {
+  // The row and column counts in the margins are not drawn yet.
+  (void)renderer;
+}
+
+}  // namespace orlvane

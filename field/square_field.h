@@ -1,0 +1,60 @@
+// The board of square cells: geometry, hit testing, drawing and the square board's rule slots.
+#pragma once
+
+#include "field/generic_field.h"
+
+#include <memory>
+#include <vector>
+
+namespace orlvane {
+
+class SquareGameField : public GenericField {
+ public:
+  SquareGameField(int width, int height, Uint32 app_event_type, SDL_Renderer* renderer, bool blue);
+  ~SquareGameField() override;
+
+  bool isSquareBoard() const override { return true; }
+  void reloadImages(SDL_Renderer* renderer, bool scale2x) override;
+  void loadClosedCellImage(SDL_Renderer* renderer, bool highlight) override;
+  bool isInside(int x, int y) const override;
+  void pixelToCell(int px, int py, int& x, int& y) const override;
+  bool tryAutoFlag(SDL_Renderer* renderer, int x, int y) override;
+  void placeMines() override;
+  void relocateMine(int x, int y) override;
+  void clearStartArea(int x, int y) override;
+  void flagAllMines(SDL_Renderer* renderer) override;
+  void floodOpen(SDL_Renderer* renderer, int x, int y) override;
+  void setChordHighlight(SDL_Renderer* renderer, int x, int y) override;
+  void drawBoard(SDL_Renderer* renderer, const SDL_Rect* clip) override;
+  void drawCell(SDL_Renderer* renderer, int x, int y, const SDL_Rect* clip, bool safe_mark) override;
+  void computeLayout() override;
+  void releaseChord(SDL_Renderer* renderer) override;
+  void autoOpenCompletedLines(SDL_Renderer* renderer) override;
+  void openCompletedLines(int x, int y, SDL_Renderer* renderer) override;
+
+  // Always true; the images that fail to load are logged and left out of the drawing.
+  bool initSquareImages(SDL_Renderer* renderer, bool blue);
+  // The 17-pixel borders over the last row and column that close the board's outline.
+  void drawEdges(SDL_Renderer* renderer, int x, int y);
+  // The openable cells of every row and column whose mines are all flagged and that still has a
+  // Closed cell: columns first, then rows; a cell in both is listed twice.
+  std::vector<CellPos> completedLineCells() const;
+  // Places or removes the mine of (x, y), keeping the numbers around it right.
+  void setSquareMine(int x, int y, bool mine);
+
+  int origin_x = 0;  // window position of the top-left pixel of cell (1, 1)
+  int origin_y = 0;
+  std::unique_ptr<Image> opened_image;
+  std::unique_ptr<Image> blast_image;
+  std::unique_ptr<Image> closed_image;
+  std::unique_ptr<Image> closed_safe_image;  // a covered cell of a completed line
+  std::unique_ptr<Image> bottom_edge_image;
+  std::unique_ptr<Image> right_edge_image;
+
+ private:
+  // The row and column mine counts in the margins are not drawn yet; this keeps their place in
+  // the drawing order.
+  void drawLineCounts(SDL_Renderer* renderer);
+};
+
+}  // namespace orlvane

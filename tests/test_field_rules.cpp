@@ -1,0 +1,728 @@
+// The rules of play on small square boards drawn as text.
+#include "field/square_field.h"
+#include "support/board_fixture.h"
+#include "support/sdl_env.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace orlvane::test {
+namespace {
+
+constexpr int kNoDensity = -1000;
+
+class FieldRules : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    event_type = SDL_RegisterEvents(1);
+    ASSERT_NE(event_type, static_cast<Uint32>(-1));
+  }
+  static void TearDownTestSuite() { SDL_Quit(); }
+
+  void SetUp() override {
+    saved_clock_ = GenericField::time_source;
+    setClock(20240611);
+    drainAppEvents(event_type);
+  }
+  void TearDown() override { GenericField::time_source = saved_clock_; }
+
+  static void setClock(std::uint32_t seconds) {
+    GenericField::time_source = [seconds] { return seconds; };
+  }
+
+  // A game in progress on the drawn board: the first-click rules are behind it and no option
+  // opens lines, unless a test says otherwise.
+  std::unique_ptr<SquareGameField> running(const BoardText& text) {
+    auto field = makeBoard(text, event_type);
+    field->clock_running = true;
+    field->empty_rows_option = 2;
+    return field;
+  }
+
+  std::vector<int> events() const { return drainAppEvents(event_type); }
+
+  // A right press on the cell, as the gesture layer hands it over (relative to the panel corner).
+  static void rightClick(SquareGameField& field, int x, int y) {
+    const SDL_Point p = cellCentre(field, x, y);
+    field.toggleMark(nullptr, p.x - 12, p.y - 55);
+  }
+
+  // Sunken cells as '#', the rest as '.'.
+  static BoardText pressedText(const GenericField& field) {
+    BoardText text(static_cast<std::size_t>(field.rows),
+                   std::string(static_cast<std::size_t>(field.columns), '.'));
+    for (int x = 1; x <= field.columns; ++x) {
+      for (int y = 1; y <= field.rows; ++y) {
+        if (field.cell(x, y).pressed) {
+          text[static_cast<std::size_t>(y - 1)][static_cast<std::size_t>(x - 1)] = '#';
+        }
+      }
+    }
+    return text;
+  }
+
+  static int mineTotal(const GenericField& field) {
+    int mines = 0;
+    for (const Cell& c : field.cells) {
+      mines += c.has_mine ? 1 : 0;
+    }
+    return mines;
+  }
+
+  static inline Uint32 event_type = 0;
+
+ private:
+  std::function<std::uint32_t()> saved_clock_;
+};
+
+bool sameCells(const std::vector<Cell>& a, const std::vector<Cell>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].state != b[i].state || a[i].has_mine != b[i].has_mine ||
+        a[i].adjacent_mines != b[i].adjacent_mines || a[i].pressed != b[i].pressed) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A board of the given size straight from the constructor, as the application builds it.
+std::unique_ptr<SquareGameField> emptyBoard(int columns, int rows, Uint32 event_type) {
+  return std::make_unique<SquareGameField>(16 * columns + 40, 16 * rows + 83, event_type, nullptr, false);
+}
+
+void newGame(GenericField& field, int level, int density, int distribution, bool easy_start = false,
+             int empty_rows_option = 2, bool auto_flags = false, bool qmarks = false) {
+  field.startNewGame(level, density, qmarks, auto_flags, easy_start, empty_rows_option, distribution, true);
+}
+
+bool everyLineHasAMine(const GenericField& field) {
+  for (int x = 1; x <= field.columns; ++x) {
+    bool found = false;
+    for (int y = 1; y <= field.rows; ++y) {
+      found = found || field.cell(x, y).has_mine;
+    }
+    if (!found) return false;
+  }
+  for (int y = 1; y <= field.rows; ++y) {
+    bool found = false;
+    for (int x = 1; x <= field.columns; ++x) {
+      found = found || field.cell(x, y).has_mine;
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+TEST(MineCount, WorkedValuesPerLevelAndDensity) {
+  struct Case {
+    int cells, level, density, mines;
+  };
+  const Case cases[] = {
+      {200, 0, kNoDensity, 44},   {200, 1, kNoDensity, 48},  {200, 2, kNoDensity, 54},
+      {200, 0, 750, 30},          {200, 2, 1000, 40},        {200, 1, 1500, 60},
+      {81, 0, kNoDensity, 18},    {480, 2, kNoDensity, 129}, {120, 0, 750, 18},
+      {120, 2, kNoDensity, 32},   {200, 0, 0, 44},  // 0 is "no custom density"
+      {1920, 2, kNoDensity, 516},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(mineCount(c.cells, c.level, c.density), c.mines)
+        << c.cells << " cells, level " << c.level << ", density " << c.density;
+  }
+}
+
+TEST_F(FieldRules, UniformPlacementKeepsCountsAndRepeatsWithinOneSecond) {
+  struct Case {
+    int columns, rows, level, density;
+  };
+  const Case cases[] = {
+      {12, 10, 0, kNoDensity}, {30, 16, 1, kNoDensity}, {48, 40, 2, kNoDensity}, {20, 10, 0, 1500}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows << " level " << c.level);
+    auto field = emptyBoard(c.columns, c.rows, event_type);
+    const int mines = mineCount(c.columns * c.rows, c.level, c.density);
+    newGame(*field, c.level, c.density, 0);
+    EXPECT_EQ(mineTotal(*field), mines);
+    EXPECT_EQ(field->mines_left, mines);
+    EXPECT_EQ(checkConsistency(*field), "");
+    const BoardText first = boardText(*field);
+    newGame(*field, c.level, c.density, 0);
+    EXPECT_EQ(boardText(*field), first) << "same second, same layout";
+    setClock(20240612);
+    newGame(*field, c.level, c.density, 0);
+    EXPECT_NE(boardText(*field), first) << "the next second gives another layout";
+    setClock(20240611);
+  }
+}
+
+TEST_F(FieldRules, PerLinePlacementPutsAMineInEveryRowAndColumn) {
+  struct Case {
+    int columns, rows, level, density;
+  };
+  // Both orientations, a square board, and a sparse one where a uniform layout would leave lines empty.
+  const Case cases[] = {{30, 16, 2, kNoDensity},
+                        {20, 20, 0, kNoDensity},
+                        {12, 20, 1, kNoDensity},
+                        {12, 10, 0, kNoDensity},
+                        {48, 10, 0, 750}};
+  for (const Case& c : cases) {
+    auto field = emptyBoard(c.columns, c.rows, event_type);
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+      SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows << " seed " << seed);
+      setClock(seed);
+      newGame(*field, c.level, c.density, 1);
+      EXPECT_TRUE(everyLineHasAMine(*field)) << PrintedBoard{boardText(*field)};
+      EXPECT_EQ(mineTotal(*field), mineCount(c.columns * c.rows, c.level, c.density));
+      EXPECT_EQ(checkConsistency(*field), "");
+    }
+  }
+  setClock(7);
+  auto field = emptyBoard(30, 16, event_type);
+  newGame(*field, 2, kNoDensity, 1);
+  EXPECT_EQ(mineTotal(*field), 129);
+}
+
+TEST_F(FieldRules, DistributionTwoChoosesEitherLayoutOverNewGames) {
+  // At 15 % on 48 x 10 a uniform layout practically always leaves a column empty, so full
+  // coverage tells the per-line layout apart.
+  auto field = emptyBoard(48, 10, event_type);
+  int per_line = 0;
+  int uniform = 0;
+  int uniform_full_with_distribution_0 = 0;
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    setClock(seed);
+    newGame(*field, 0, 750, 2);
+    (everyLineHasAMine(*field) ? per_line : uniform) += 1;
+    newGame(*field, 0, 750, 0);
+    uniform_full_with_distribution_0 += everyLineHasAMine(*field) ? 1 : 0;
+  }
+  EXPECT_GT(per_line, 5);
+  EXPECT_GT(uniform, 5);
+  EXPECT_EQ(uniform_full_with_distribution_0, 0);
+}
+
+TEST_F(FieldRules, FirstClickNeverLosesAndEasyStartOpensAnArea) {
+  struct Case {
+    const char* name;
+    bool easy_start;
+    bool on_mine;  // click the first mine of the layout, else the given cell
+    int x, y;
+  };
+  const Case cases[] = {
+      {"on a mine", false, true, 0, 0},          {"on a mine, easy start", true, true, 0, 0},
+      {"corner, easy start", true, false, 1, 1}, {"far corner, easy start", true, false, 12, 10},
+      {"middle, easy start", true, false, 6, 5},
+  };
+  auto field = emptyBoard(12, 10, event_type);
+  for (const Case& c : cases) {
+    for (std::uint32_t seed = 1; seed <= 25; ++seed) {
+      SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
+      setClock(seed);
+      newGame(*field, 2, kNoDensity, 0, c.easy_start);
+      CellPos click{c.x, c.y};
+      if (c.on_mine) {
+        for (int i = 0; i < field->cell_count && click.x == 0; ++i) {
+          if (field->cells[static_cast<std::size_t>(i)].has_mine)
+            click = CellPos{i / field->rows + 1, i % field->rows + 1};
+        }
+      }
+      const BoardText before = boardText(*field);
+      const int mines = mineTotal(*field);
+      field->openCell(nullptr, click.x, click.y);
+
+      const Cell& clicked = field->cell(click.x, click.y);
+      EXPECT_EQ(clicked.state, Open);
+      EXPECT_FALSE(clicked.has_mine);
+      EXPECT_FALSE(field->game_over);
+      EXPECT_TRUE(field->clock_running);
+      EXPECT_EQ(mineTotal(*field), mines);
+      EXPECT_EQ(checkConsistency(*field), "");
+      // The moves happen before the snapshot, so the loss review shows them too.
+      for (int i = 0; i < field->cell_count; ++i) {
+        EXPECT_EQ(field->backup_cells[static_cast<std::size_t>(i)].has_mine,
+                  field->cells[static_cast<std::size_t>(i)].has_mine);
+      }
+      int opened = 0;
+      for (int x = 1; x <= field->columns; ++x) {
+        for (int y = 1; y <= field->rows; ++y) {
+          opened += field->cell(x, y).state == Open ? 1 : 0;
+          const bool in_block = std::abs(x - click.x) <= 1 && std::abs(y - click.y) <= 1;
+          const bool was_mine =
+              before[static_cast<std::size_t>(y - 1)][static_cast<std::size_t>(x - 1)] == '*';
+          // Only mines inside the cleared cells move; every other mine stays where it was.
+          const bool movable = c.easy_start ? in_block : (x == click.x && y == click.y);
+          if (was_mine && !movable) {
+            EXPECT_TRUE(field->cell(x, y).has_mine) << "mine at " << CellPos{x, y} << " moved";
+          }
+          if (c.easy_start && in_block) {
+            EXPECT_FALSE(field->cell(x, y).has_mine) << CellPos{x, y};
+          }
+        }
+      }
+      if (c.easy_start) {
+        EXPECT_EQ(clicked.adjacent_mines, 0);
+        EXPECT_GE(opened, 4) << PrintedBoard{boardText(*field)};
+      }
+    }
+  }
+}
+
+TEST_F(FieldRules, ClickOnAFlaggedMineOnlyStartsTheClock) {
+  auto field = makeBoard({"F..", "...", "..x"}, event_type);
+  field->openCell(nullptr, 3, 3);
+  EXPECT_FALSE(field->clock_running) << "a wrong flag is ignored";
+  field->openCell(nullptr, 1, 1);
+  EXPECT_TRUE(field->clock_running);
+  EXPECT_EQ(boardText(*field), (BoardText{"F..", "...", "..x"}));
+  EXPECT_EQ(events(), std::vector<int>{});
+}
+
+struct OpeningCase {
+  const char* name;
+  BoardText board;
+  CellPos click;
+  BoardText expected;
+  std::vector<int> events;
+  bool auto_flags = false;
+  int empty_rows_option = 2;
+  bool started = true;
+};
+
+TEST_F(FieldRules, OpeningCells) {
+  const OpeningCase cases[] = {
+      {"flood stops at flags, wrong ones too, and opens question marks",
+       {".....", ".x...", "...?.", "....*"},
+       {1, 1},
+       {"00000", "0x000", "00011", "0001*"},
+       {}},
+      {"flood stops at numbers", {"...*.", "...*.", "...*."}, {1, 1}, {"002*.", "003*.", "002*."}, {}},
+      {"a number opens alone", {"...*.", "...*.", "...*."}, {3, 2}, {"...*.", "..3*.", "...*."}, {}},
+      {"open and flagged cells ignore clicks", {"2*.", "xF."}, {1, 2}, {"2*.", "xF."}, {}},
+      {"auto flag: a 1 with one covered neighbour",
+       {"*.0.", "110.", "...."},
+       {2, 1},
+       {"F10.", "110.", "...."},
+       {MinesLeftChanged},
+       true},
+      {"auto flags off", {"*.0.", "110.", "...."}, {2, 1}, {"*10.", "110.", "...."}, {}},
+      {"auto flag: a 3 in a corner",
+       {".*..", "**..", "....", "...."},
+       {1, 1},
+       {"3F..", "FF..", "....", "...."},
+       {MinesLeftChanged},
+       true},
+      {"auto flag reports even when all were flagged",
+       {".F..", "FF..", "....", "...."},
+       {1, 1},
+       {"3F..", "FF..", "....", "...."},
+       {MinesLeftChanged},
+       true},
+      {"last safe cell wins and flags every mine",
+       {"*1", "1."},
+       {2, 2},
+       {"F1", "11"},
+       {PlaySuccessSound, MinesLeftChanged}},
+      {"opening a mine while the clock runs", {"*1", "1."}, {1, 1}, {"B1", "1."}, {PlayConfirmSound}},
+      // Completed lines.
+      {"option 0: a mine-free row opens with the first click",
+       {"*..*", "....", ".**."},
+       {2, 1},
+       {"*1.*", "2332", ".**."},
+       {},
+       false,
+       0,
+       false},
+      {"option 1: a mine-free row opens right after the first click",
+       {"*..*", "....", ".**."},
+       {2, 1},
+       {"*1.*", "2332", ".**."},
+       {},
+       false,
+       1,
+       false},
+      {"option 2: lines are left alone",
+       {"*..*", "....", ".**."},
+       {2, 1},
+       {"*1.*", "....", ".**."},
+       {},
+       false,
+       2,
+       false},
+      {"option 0: a line completed by this move's auto flag waits for the next click",
+       {"F.*.", "3432", "**.*"},
+       {4, 1},
+       {"F.F1", "3432", "**.*"},
+       {MinesLeftChanged},
+       true,
+       0},
+      {"option 1: a line completed by an auto flag opens at once",
+       {"F.*.", "3432", "**.*"},
+       {4, 1},
+       {"F2F1", "3432", "FF2F"},
+       {MinesLeftChanged, MinesLeftChanged, MinesLeftChanged, PlaySuccessSound, MinesLeftChanged},
+       true,
+       1},
+      {"option 0: a wrong flag completes a line, the click still opens its cell",
+       {"x.*.", "*..*", "**.."},
+       {3, 3},
+       {"x2B.", "*..*", "**2."},
+       {PlayConfirmSound},
+       false,
+       0},
+      {"option 0: the clicked mine waits until the rest of its line is open",
+       {"x.*.", "*..*", "**.."},
+       {3, 1},
+       {"x2B2", "*..*", "**.."},
+       {PlayConfirmSound},
+       false,
+       0},
+      {"option 1: auto flags of one pass complete the lines of the next",
+       {"*.*..", "*F*.*", ".*.*."},
+       {1, 3},
+       {"F5F31", "FFF.*", "3F4*."},
+       {MinesLeftChanged, MinesLeftChanged},
+       true,
+       1},
+  };
+  for (const OpeningCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << PrintedBoard{c.board});
+    auto field = running(c.board);
+    field->clock_running = c.started;
+    field->auto_flags = c.auto_flags;
+    field->empty_rows_option = c.empty_rows_option;
+    field->openCell(nullptr, c.click.x, c.click.y);
+    EXPECT_EQ(boardText(*field), c.expected);
+    EXPECT_EQ(events(), c.events);
+    EXPECT_EQ(checkConsistency(*field), "");
+  }
+}
+
+TEST_F(FieldRules, CompletedLineCellsListColumnsThenRowsWithRepeats) {
+  // Column 1: its mine flagged; column 3 and row 3: no mines. Row 1 has an unflagged mine.
+  auto field = running({"F*.", ".*.", "..."});
+  EXPECT_EQ(field->completedLineCells(),
+            (std::vector<CellPos>{{1, 2}, {1, 3}, {3, 1}, {3, 2}, {3, 3}, {1, 3}, {2, 3}, {3, 3}}));
+  // Question marks are opened with the line but do not keep it completed on their own.
+  auto marks = running({"F?", "*2"});
+  EXPECT_EQ(marks->completedLineCells(), std::vector<CellPos>{});
+  auto mixed = running({"F?.", "*3*"});
+  EXPECT_EQ(mixed->completedLineCells(), (std::vector<CellPos>{{2, 1}, {3, 1}}));
+}
+
+TEST_F(FieldRules, AutoFlagTestsWaitInPendingUntilResolved) {
+  auto field = running({"0.*.", "01..", "00.."});
+  field->auto_flags = true;
+  field->openCell(nullptr, 2, 1);  // a 1 with two covered neighbours: not yet
+  EXPECT_EQ(boardText(*field), (BoardText{"01*.", "01..", "00.."}));
+  EXPECT_EQ(field->pending_cells, (std::set<CellPos>{{2, 1}}));
+  EXPECT_EQ(events(), std::vector<int>{});
+  field->openCell(nullptr, 3, 2);  // leaves the 1 at (2, 1) a single covered neighbour
+  EXPECT_EQ(boardText(*field), (BoardText{"01F.", "011.", "00.."}));
+  EXPECT_EQ(field->pending_cells, (std::set<CellPos>{{3, 2}}));
+  EXPECT_EQ(events(), std::vector<int>{MinesLeftChanged});
+  EXPECT_EQ(field->mines_left, 0);
+}
+
+TEST_F(FieldRules, AWrongFlagBlocksTheWinUntilRemoved) {
+  auto field = running({".....", ".x...", "...?.", "....*"});
+  field->openCell(nullptr, 1, 1);
+  EXPECT_FALSE(field->won);
+  EXPECT_EQ(field->safe_cells_left, 1);
+  rightClick(*field, 2, 2);
+  EXPECT_EQ(events(), std::vector<int>{MinesLeftChanged});
+  field->openCell(nullptr, 2, 2);
+  EXPECT_TRUE(field->won);
+  EXPECT_TRUE(field->game_over);
+  EXPECT_FALSE(field->clock_running);
+  EXPECT_EQ(field->mines_left, 0);
+  EXPECT_EQ(boardText(*field), (BoardText{"00000", "00000", "00011", "0001F"}));
+  EXPECT_EQ(events(), (std::vector<int>{PlaySuccessSound, MinesLeftChanged}));
+}
+
+TEST_F(FieldRules, MarksCycleWithMinesLeftAndEvents) {
+  struct Step {
+    char shown;
+    int mines_left;
+    std::vector<int> events;
+  };
+  struct Case {
+    bool qmarks;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {true,
+       {{'x', 0, {MinesLeftChanged}},
+        {'?', 1, {MinesLeftChanged}},
+        {'.', 1, {}},
+        {'x', 0, {MinesLeftChanged}}}},
+      {false, {{'x', 0, {MinesLeftChanged}}, {'.', 1, {MinesLeftChanged}}, {'x', 0, {MinesLeftChanged}}}},
+  };
+  for (const Case& c : cases) {
+    auto field = makeBoard({"*..", "1.."}, event_type);
+    field->qmarks = c.qmarks;
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "qmarks " << c.qmarks << ", right click " << i + 1);
+      const BoardText before = boardText(*field);
+      rightClick(*field, 2, 1);
+      EXPECT_EQ(boardText(*field)[0][1], c.steps[i].shown);
+      EXPECT_EQ(field->mines_left, c.steps[i].mines_left);
+      EXPECT_EQ(events(), c.steps[i].events);
+      field->swapSnapshot();
+      EXPECT_EQ(boardText(*field), before) << "each mark can be looked back on through the snapshot";
+      field->swapSnapshot();
+    }
+    EXPECT_FALSE(field->clock_running) << "marks do not start the game";
+    const std::vector<Cell> backup = field->backup_cells;
+    rightClick(*field, 1, 2);  // open: nothing, and no snapshot either
+    rightClick(*field, 0, 1);  // off the board
+    rightClick(*field, 4, 1);
+    EXPECT_EQ(boardText(*field)[1], "1..");
+    EXPECT_EQ(events(), std::vector<int>{});
+    EXPECT_TRUE(sameCells(field->backup_cells, backup));
+  }
+}
+
+TEST_F(FieldRules, Chords) {
+  struct Case {
+    const char* name;
+    BoardText board;
+    BoardText expected;
+    std::vector<int> events;
+    bool lost;
+    bool clock_running = true;
+  };
+  // Auto flags are on in the losing cases: the misplaced flag must silence them.
+  const Case cases[] = {
+      {"flags match: the other neighbours open",
+       {"*F...", "..2.*", "...F.", "*...."},
+       {"*F11.", ".222*", ".11F.", "*...."},
+       {},
+       false},
+      {"too few flags: nothing opens",
+       {"*F...", "..2.*", "...*.", "*...."},
+       {"*F...", "..2.*", "...*.", "*...."},
+       {},
+       false},
+      {"a misplaced flag loses, the unflagged mine blows up",
+       {"*F...", "..2.*", "..x*.", "*...."},
+       {"*F11.", ".222*", ".1xB.", "*...."},
+       {PlayConfirmSound},
+       true},
+      {"a loss before the clock ran is silent",
+       {"*F...", "..2.*", "..x*.", "*...."},
+       {"*F11.", ".222*", ".1xB.", "*...."},
+       {},
+       true,
+       false},
+      {"a chord on a covered cell does nothing",
+       {"*F...", "..*.*", "...F.", "*...."},
+       {"*F...", "..*.*", "...F.", "*...."},
+       {},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << PrintedBoard{c.board});
+    auto field = running(c.board);
+    field->clock_running = c.clock_running;
+    field->auto_flags = c.lost;
+    field->setChordHighlight(nullptr, 3, 2);
+    EXPECT_EQ(pressedText(*field), (BoardText{".###.", ".###.", ".###.", "....."}));
+    field->takeSnapshot();
+    field->releaseChord(nullptr);
+    EXPECT_EQ(boardText(*field), c.expected);
+    EXPECT_EQ(events(), c.events);
+    EXPECT_EQ(field->game_over, c.lost);
+    EXPECT_FALSE(field->won);
+    EXPECT_FALSE(field->clock_running && c.lost);
+    EXPECT_EQ(field->highlight_x, -1);
+    EXPECT_EQ(field->highlight_y, -1);
+    // Whatever happened, no covered cell is left sunken.
+    for (int x = 1; x <= field->columns; ++x) {
+      for (int y = 1; y <= field->rows; ++y) {
+        EXPECT_FALSE(field->cell(x, y).pressed && field->cell(x, y).state != Open) << CellPos{x, y};
+      }
+    }
+    EXPECT_EQ(checkConsistency(*field), "");
+  }
+}
+
+TEST_F(FieldRules, ChordHighlightFollowsThePointer) {
+  auto field = running({".....", ".....", ".....", "....."});
+  field->setChordHighlight(nullptr, 2, 2);
+  field->cell(3, 2).state = QuestionMarked;  // pressed like any cell; the drawing decides how it looks
+  field->onChordMove(nullptr, cellCentre(*field, 3, 2).x - 12, cellCentre(*field, 3, 2).y - 55);
+  EXPECT_EQ(pressedText(*field), (BoardText{".###.", ".###.", ".###.", "....."}));
+  EXPECT_EQ(field->highlight_x, 3);
+  field->setChordHighlight(nullptr, 5, 4);  // corner: four cells
+  EXPECT_EQ(pressedText(*field), (BoardText{".....", ".....", "...##", "...##"}));
+  field->setChordHighlight(nullptr, 6, 4);  // off the board: nothing sunken, but remembered
+  EXPECT_EQ(pressedText(*field), (BoardText{".....", ".....", ".....", "....."}));
+  EXPECT_EQ(field->highlight_x, 6);
+}
+
+TEST_F(FieldRules, SwappingTheSnapshotTwiceRestoresEverything) {
+  auto field = running({"*F...", "..2.*", "..x*.", "*...."});
+  field->setChordHighlight(nullptr, 3, 2);
+  field->takeSnapshot();
+  field->releaseChord(nullptr);
+  ASSERT_TRUE(field->game_over);
+  const std::vector<Cell> lost = field->cells;
+  const std::vector<Cell> before = field->backup_cells;
+
+  field->swapSnapshot();
+  EXPECT_TRUE(sameCells(field->cells, before));
+  EXPECT_EQ(boardText(*field), (BoardText{"*F...", "..2.*", "..x*.", "*...."}));
+  EXPECT_FALSE(field->game_over);
+  EXPECT_TRUE(field->backup_game_over);
+  EXPECT_FALSE(field->acceptsInput()) << "the pre-loss board is for looking only";
+  field->swapSnapshot();
+  EXPECT_TRUE(sameCells(field->cells, lost));
+  EXPECT_TRUE(sameCells(field->backup_cells, before));
+  EXPECT_TRUE(field->game_over);
+  EXPECT_FALSE(field->backup_game_over);
+
+  // A new game ends the review.
+  field->startNewGame(0, kNoDensity, false, false, false, 2, 0, true);
+  EXPECT_FALSE(field->game_over);
+  EXPECT_FALSE(field->won);
+  EXPECT_FALSE(field->backup_game_over);
+  EXPECT_EQ(field->face_state, Normal);
+  EXPECT_TRUE(field->acceptsInput());
+}
+
+TEST_F(FieldRules, LeftDragMovesThePressedCell) {
+  auto field = running({"....", "....", "...."});
+  field->left_press_pending = true;
+  field->pressed_x = 1;
+  field->pressed_y = 1;
+  field->face_state = Pressing;
+  const SDL_Point second = cellCentre(*field, 2, 1);
+  EXPECT_TRUE(field->onLeftDrag(nullptr, second.x, second.y));
+  EXPECT_EQ((CellPos{field->pressed_x, field->pressed_y}), (CellPos{2, 1}));
+  EXPECT_FALSE(field->onLeftDrag(nullptr, second.x + 3, second.y)) << "same cell, nothing to redraw";
+  EXPECT_EQ(events(), std::vector<int>{});
+  field->face_state = Normal;
+  EXPECT_FALSE(field->onLeftDrag(nullptr, second.x, second.y));
+  EXPECT_EQ(field->face_state, Pressing);
+  EXPECT_EQ(events(), std::vector<int>{StateChanged});
+  field->left_press_pending = false;
+  EXPECT_FALSE(field->onLeftDrag(nullptr, second.x, second.y)) << "no button on the board";
+  EXPECT_EQ(boardText(*field), (BoardText{"....", "....", "...."}));
+}
+
+TEST_F(FieldRules, RightPressWithLeftHeldBecomesAChordOnlyWithBatch) {
+  for (const bool batch : {true, false}) {
+    SCOPED_TRACE(testing::Message() << "batch " << batch);
+    auto field = running({"....", "....", "...."});
+    field->batch = batch;
+    field->left_press_pending = true;
+    const SDL_Point p = cellCentre(*field, 2, 2);
+    field->onRightPress(nullptr, true, p.x, p.y);
+    if (batch) {
+      EXPECT_TRUE(field->chord_press_pending);
+      EXPECT_FALSE(field->left_press_pending);
+      EXPECT_EQ((CellPos{field->highlight_x, field->highlight_y}), (CellPos{2, 2}));
+      EXPECT_EQ(pressedText(*field), (BoardText{"###.", "###.", "###."}));
+      EXPECT_EQ(field->face_state, Pressing);
+      EXPECT_EQ(events(), std::vector<int>{StateChanged});
+      EXPECT_EQ(boardText(*field), (BoardText{"....", "....", "...."})) << "no mark";
+      // Dragging during the chord moves the block and asks for a redraw.
+      const SDL_Point q = cellCentre(*field, 3, 2);
+      EXPECT_TRUE(field->onLeftDrag(nullptr, q.x, q.y));
+      EXPECT_EQ(pressedText(*field), (BoardText{".###", ".###", ".###"}));
+    } else {
+      EXPECT_FALSE(field->chord_press_pending);
+      EXPECT_EQ(boardText(*field), (BoardText{"....", ".x..", "...."}));
+      EXPECT_EQ(events(), std::vector<int>{MinesLeftChanged});
+    }
+  }
+}
+
+TEST_F(FieldRules, BoardRefusesInputAfterALossUntilANewGame) {
+  auto field = running({"*1..", "11..", "...."});
+  field->batch = true;
+  field->openCell(nullptr, 1, 1);
+  ASSERT_TRUE(field->game_over);
+  events();
+  EXPECT_FALSE(field->acceptsInput());
+  const SDL_Point p = cellCentre(*field, 4, 3);
+  field->onRightPress(nullptr, false, p.x, p.y);
+  field->onRightPress(nullptr, true, p.x, p.y);
+  field->left_press_pending = true;
+  EXPECT_FALSE(field->onLeftDrag(nullptr, p.x, p.y));
+  EXPECT_EQ(boardText(*field), (BoardText{"B1..", "11..", "...."}));
+  EXPECT_FALSE(field->chord_press_pending);
+  EXPECT_EQ(events(), std::vector<int>{});
+
+  field->startNewGame(0, kNoDensity, false, false, false, 2, 0, true);
+  EXPECT_TRUE(field->acceptsInput());
+  field->onRightPress(nullptr, false, p.x, p.y);
+  EXPECT_EQ(field->cell(4, 3).state, Flagged);
+}
+
+TEST_F(FieldRules, RandomGamesKeepTheCountersTrue) {
+  std::mt19937 rng(20240611);
+  auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const CellPos sizes[] = {{12, 10}, {16, 12}, {10, 12}, {20, 10}, {12, 12}};
+  int wins = 0;
+  int losses = 0;
+  for (int game = 0; game < 400; ++game) {
+    const CellPos size = sizes[game % 5];
+    auto field = emptyBoard(size.x, size.y, event_type);
+    setClock(static_cast<std::uint32_t>(rng()));
+    const int density = pick(0, 3) == 0 ? pick(750, 1500) : kNoDensity;
+    field->startNewGame(pick(0, 2), density, pick(0, 1) == 1, pick(0, 1) == 1, pick(0, 1) == 1, pick(0, 2),
+                        pick(0, 2), true);
+    const int mines = mineTotal(*field);
+    SCOPED_TRACE(testing::Message() << "game " << game);
+    for (int move = 0; move < 300 && !field->game_over; ++move) {
+      const int x = pick(0, field->columns + 1);  // the edges off the board too
+      const int y = pick(0, field->rows + 1);
+      const int kind = pick(0, 19);
+      if (kind < 14) {
+        // Mostly a covered safe cell, so that games get won too; otherwise anywhere.
+        std::vector<CellPos> safe;
+        for (int cx = 1; cx <= field->columns; ++cx) {
+          for (int cy = 1; cy <= field->rows; ++cy) {
+            const Cell& c = field->cell(cx, cy);
+            if (!c.has_mine && c.state != Open && c.state != Flagged) safe.push_back(CellPos{cx, cy});
+          }
+        }
+        const CellPos target =
+            kind < 12 && !safe.empty()
+                ? safe[static_cast<std::size_t>(pick(0, static_cast<int>(safe.size()) - 1))]
+                : CellPos{x, y};
+        field->openCell(nullptr, target.x, target.y);
+      } else if (kind < 17) {
+        const SDL_Point p = cellCentre(*field, x, y);
+        field->onRightPress(nullptr, false, p.x, p.y);
+      } else {
+        field->setChordHighlight(nullptr, x, y);
+        field->takeSnapshot();
+        field->releaseChord(nullptr);
+      }
+      const std::string problems = checkConsistency(*field);
+      ASSERT_EQ(problems, "") << "move " << move << PrintedBoard{boardText(*field)};
+      ASSERT_EQ(mineTotal(*field), mines);
+      if (field->won) {
+        for (const Cell& c : field->cells) {
+          ASSERT_TRUE(!c.has_mine || c.state == Flagged);
+        }
+      }
+    }
+    wins += field->won ? 1 : 0;
+    losses += field->game_over && !field->won ? 1 : 0;
+    events();
+  }
+  // The walk must reach both endings, or it would not be testing them.
+  EXPECT_GT(wins, 20);
+  EXPECT_GT(losses, 20);
+}
+
+}  // namespace
+}  // namespace orlvane::test
