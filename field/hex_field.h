@@ -1,0 +1,76 @@
+// The board of hexagonal cells: flat-topped hexagons in offset columns, six neighbours each.
+#pragma once
+
+#include "field/generic_field.h"
+
+#include <SDL.h>
+
+#include <memory>
+
+namespace orlvane {
+
+// Mines for a hexagonal board of `cells` cells. The levels use their own shares (1/6, 1/5, 1/4);
+// a positive `density` counts as on every board.
+int hexMineCount(int cells, int level, int density);
+
+class HexGameField : public GenericField {
+ public:
+  HexGameField(int width, int height, Uint32 app_event_type, SDL_Renderer* renderer, bool blue);
+  ~HexGameField() override;
+
+  bool isSquareBoard() const override { return false; }
+  void reloadImages(SDL_Renderer* renderer, bool scale2x) override;
+  void loadClosedCellImage(SDL_Renderer* renderer, bool highlight) override;
+  bool isInside(int x, int y) const override;
+  void pixelToCell(int px, int py, int& x, int& y) const override;
+  bool tryAutoFlag(SDL_Renderer* renderer, int x, int y) override;
+  void placeMines() override;
+  void relocateMine(int x, int y) override;
+  void clearStartArea(int x, int y) override;
+  void flagAllMines(SDL_Renderer* renderer) override;
+  void floodOpen(SDL_Renderer* renderer, int x, int y) override;
+  void setChordHighlight(SDL_Renderer* renderer, int x, int y) override;
+  void drawBoard(SDL_Renderer* renderer, const SDL_Rect* clip) override;
+  void drawCell(SDL_Renderer* renderer, int x, int y, const SDL_Rect* clip, bool safe_mark) override;
+  void computeLayout() override;
+  void releaseChord(SDL_Renderer* renderer) override;
+  // Completed rows and columns mean nothing on offset columns.
+  void autoOpenCompletedLines(SDL_Renderer*) override {}
+  void openCompletedLines(int, int, SDL_Renderer*) override {}
+
+  bool initHexImages(SDL_Renderer* renderer, bool blue);
+  // The outline of the board's bottom and right borders, over an uncovered cell.
+  void drawEdges(SDL_Renderer* renderer, int x, int y);
+
+  // Columns on the board: `columns` holds the column pairs.
+  int columnCount() const { return 2 * columns - 1; }
+  // Cells on the board; the array holds more.
+  int cellCount() const;
+  // Raised columns sit half a cell higher than their lowered neighbours.
+  bool isRaised(int x) const { return (x & 1) == (raised_parity ? 1 : 0); }
+  // (x, y − 1), (x, y + 1), (x − 1, s), (x + 1, s) ...: the order the openings, flags and
+  // placement visit.
+  Neighbours neighbours(int x, int y) const;
+  // The same six cells as the chord visits them: above, below, then the left and the right pair,
+  // upper one first.
+  Neighbours chordNeighbours(int x, int y) const;
+  // Where the covered cell image of (x, y) goes; the uncovered one is a pixel wider each way.
+  SDL_Rect closedRect(int x, int y) const;
+  SDL_Rect openRect(int x, int y) const;
+
+  int origin_x = 0;
+  int origin_y = 0;
+  bool raised_parity = false;
+  std::unique_ptr<Image> opened_image;
+  std::unique_ptr<Image> blast_image;
+  std::unique_ptr<Image> closed_image;
+  std::unique_ptr<Image> bottom_edge_image;
+  std::unique_ptr<Image> right_bottom_edge_image;
+  std::unique_ptr<Image> right_top_edge_image;
+
+ private:
+  // One random position of the column and row ranges (two draws), on the board or not.
+  CellPos drawPosition() const;
+};
+
+}  // namespace orlvane
