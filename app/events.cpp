@@ -1,0 +1,210 @@
+// Event dispatch: SDL events and the game's own AppEvents routed to the header, the board and the clock.
+#include "app/game_app.h"
+
+#include "app/mouse_state.h"
+
+namespace orlvane {
+
+namespace {
+
+constexpr int kPanelX = 12;  // the board panel's corner; board points are measured from here
+constexpr int kPanelY = 55;
+
+}  // namespace
+
+MouseButtonsFn read_mouse_buttons = [] { return SDL_GetMouseState(nullptr, nullptr); };
+
+void GameApp::handleEvent() {
+  SDL_Event event;
+  if (SDL_WaitEvent(&event) == 0) {
+    return;
+  }
+  dispatchEvent(event);
+}
+
+void GameApp::dispatchEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      running = false;
+      needs_redraw = false;
+      return;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        needs_redraw = true;
+      }
+      return;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        onLeftButtonDown(event.button.x, event.button.y);
+      } else if (event.button.button == SDL_BUTTON_RIGHT) {
+        onRightButtonDown(event.button.x, event.button.y);
+      }
+      return;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT && onLeftButtonUp(event.button.x, event.button.y)) {
+        needs_redraw = true;
+      }
+      return;
+    case SDL_MOUSEMOTION:
+      onMouseMotion(event.motion.x, event.motion.y);
+      return;
+    default:
+      if (app_event_type != 0 && event.type == app_event_type) {
+        handleAppEvent(event.user.code);
+      }
+      return;
+  }
+}
+
+void GameApp::handleAppEvent(int code) {
+  switch (code) {
+    case Tick:
+      if (game_field->clock_running && timer) {
+        const int seconds = clockSeconds(*timer, SDL_GetTicks());
+        time_digits->setValue(seconds);
+        game_field->elapsed_seconds = seconds;
+      }
+      needs_redraw = true;
+      return;
+    case OpenSettings:
+      // The settings window is not part of the game yet; the request opens nothing.
+      return;
+    case PlayConfirmSound:
+      playSound(confirm_sound.get(), settings.sound);
+      return;
+    case PlaySuccessSound:
+      playSound(success_sound.get(), settings.sound);
+      return;
+    case MinesLeftChanged:
+      mines_digits->setValue(game_field->mines_left);
+      needs_redraw = true;
+      return;
+    case StateChanged:
+      face_button->face_state = game_field->face_state;
+      settings_button->alert = inLossReview();
+      needs_redraw = true;
+      return;
+    default:
+      return;
+  }
+}
+
+bool GameApp::inLossReview() const {
+  return (game_field->game_over || game_field->backup_game_over) && !game_field->clock_running &&
+         !game_field->won;
+}
+
+void GameApp::onLeftButtonDown(int x, int y) {
+  const bool right_held = (read_mouse_buttons() & SDL_BUTTON(SDL_BUTTON_RIGHT)) != 0;
+  needs_redraw = true;
+  if (face_button->mouseDown(x, y) || settings_button->mouseDown(x, y)) {
+    return;
+  }
+  GenericField& field = *game_field;
+  if (!field.acceptsInput()) {
+    return;
+  }
+  if (right_held && field.batch) {
+    field.chord_press_pending = true;
+    field.pressed_x = -1;
+    field.pressed_y = -1;
+    field.onChordMove(renderer, x - kPanelX, y - kPanelY);
+  } else {
+    if (field.left_press_pending) {
+      return;
+    }
+    field.left_press_pending = true;
+    field.pixelToCell(x - kPanelX, y - kPanelY, field.pressed_x, field.pressed_y);
+  }
+  if (field.face_state != Pressing) {
+    field.face_state = Pressing;
+    pushAppEvent(app_event_type, StateChanged);
+  }
+}
+
+void GameApp::onRightButtonDown(int x, int y) {
+  const bool left_held = (read_mouse_buttons() & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
+  if (!face_button->isTracking()) {
+    game_field->onRightPress(renderer, left_held, x, y);
+  }
+  needs_redraw = true;
+}
+
+void GameApp::onMouseMotion(int x, int y) {
+  const Uint32 buttons = read_mouse_buttons();
+  // One motion per turn of the loop: the queued ones are stale by the time they would be handled.
+  SDL_FlushEvent(SDL_MOUSEMOTION);
+  if ((buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) == 0) {
+    return;
+  }
+  bool changed = false;
+  if (face_button->isTracking()) {
+    changed = face_button->mouseMove(x, y);
+  } else if (settings_button->isTracking()) {
+    changed = settings_button->mouseMove(x, y);
+  } else {
+    changed = game_field->onLeftDrag(renderer, x, y);
+  }
+  if (changed) {
+    needs_redraw = true;
+  }
+}
+
+bool GameApp::onLeftButtonUp(int x, int y) {
+  bool clicked = false;
+  if (face_button->mouseUp(x, y, clicked)) {
+    if (clicked) {
+      newGame(settings);
+      settings_button->alert = false;
+    }
+    return true;
+  }
+  if (settings_button->mouseUp(x, y, clicked)) {
+    // A press that began on the settings button acts wherever it is released.
+    if (inLossReview()) {
+      game_field->swapSnapshot();
+    } else {
+      pushAppEvent(app_event_type, OpenSettings);
+    }
+    return true;
+  }
+  GenericField& field = *game_field;
+  const bool was_running = field.clock_running;
+  const int mines_before = field.mines_left;
+  if ((field.left_press_pending || field.chord_press_pending) && field.acceptsInput()) {
+    if (field.chord_press_pending) {
+      field.takeSnapshot();
+      field.releaseChord(renderer);
+      field.chord_press_pending = false;
+    } else {
+      int cx = 0;
+      int cy = 0;
+      field.pixelToCell(x - kPanelX, y - kPanelY, cx, cy);
+      field.openCell(renderer, cx, cy);
+      field.left_press_pending = false;
+    }
+    field.face_state = field.won ? Won : (field.game_over ? Lost : Normal);
+    pushAppEvent(app_event_type, StateChanged);
+  }
+  if (field.clock_running && !was_running && !timer) {
+    startClock();
+  } else if (!field.clock_running && was_running) {
+    stopClock();
+  }
+  if (field.mines_left != mines_before) {
+    mines_digits->setValue(field.mines_left);
+  }
+  return true;
+}
+
+void GameApp::startClock() {
+  timer = orlvane::startClock(app_event_type);
+}
+
+void GameApp::stopClock() {
+  SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Stop timer");
+  timer.reset();
+}
+
+}  // namespace orlvane

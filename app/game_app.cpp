@@ -1,0 +1,268 @@
+// Start-up, the event loop, shutdown, and building boards and games for the settings in force.
+#include "app/game_app.h"
+
+#include "field/hex_field.h"
+#include "field/square_field.h"
+#include "gfx/log.h"
+#include "settings/options.h"
+
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <cstdlib>
+
+#ifdef _WIN32
+#include <shellscalingapi.h>
+#endif
+
+namespace orlvane {
+
+SDL_Point logicalSize(bool hex, int width, int height) {
+  if (!hex) {
+    return {16 * width + 40, 16 * height + 83};
+  }
+  // An even hexagonal width shows the board of the next odd width.
+  return {16 * width + (width % 2 != 0 ? 31 : 47), 18 * height + 73};
+}
+
+GameApp::~GameApp() {
+  cleanup();
+}
+
+bool GameApp::init(bool hex, bool scale, int width, int height, bool blue) {
+  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
+    logSdlError("SDL could not initialize! SDL Error: %s");
+    running = false;
+    return false;
+  }
+  libraries_open_ = true;
+  if (!SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0")) {
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Linear texture filtering not enabled!");
+  }
+  const int factor = scale ? 2 : 1;
+  bool ok = true;
+  window = SDL_CreateWindow("Orlvane", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width * factor,
+                            height * factor, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window == nullptr) {
+    logSdlError("Window could not be created! SDL Error: %s");
+    ok = false;
+  } else if ((renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) == nullptr) {
+    logSdlError("Renderer could not be created! SDL Error: %s");
+    ok = false;
+  } else {
+    // All three libraries are tried so that every failure is reported at once.
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
+      logSdlError("SDL_image could not initialize! SDL_image Error: %s");
+      ok = false;
+    }
+    if (Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048) < 0) {
+      logSdlError("SDL_mixer could not initialize! SDL_mixer Error: %s");
+      ok = false;
+    }
+    if (TTF_Init() == -1) {
+      logSdlError("SDL_ttf could not initialize! SDL_ttf Error: %s");
+      ok = false;
+    } else if (ok && SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND) != 0) {
+      SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Could not enable (alpha) blend mode");
+    }
+  }
+  running = ok;
+  if (!ok) {
+    return false;
+  }
+  app_event_type = SDL_RegisterEvents(1);
+  layout(hex, width, height, blue, scale);
+  return loadMedia();
+}
+
+bool GameApp::loadMedia() {
+  confirm_sound = loadSound("sounds/mid_confirm.wav");
+  success_sound = loadSound("sounds/gps_success.wav");
+  if (confirm_sound->chunk == nullptr || success_sound->chunk == nullptr) {
+    SDL_Log("loadMedia failed\n");
+    return false;
+  }
+  return true;
+}
+
+void GameApp::cleanup() {
+  if (!libraries_open_) {
+    return;
+  }
+  SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Clean enter");
+  SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Delete game_field");
+  game_field.reset();
+  SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Delete digits");
+  time_digits.reset();
+  mines_digits.reset();
+  face_button.reset();
+  settings_button.reset();
+  timer.reset();  // its destructor logs and removes the SDL timer
+  confirm_sound.reset();
+  success_sound.reset();
+  if (renderer != nullptr) {
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+  }
+  if (window != nullptr) {
+    SDL_DestroyWindow(window);
+    window = nullptr;
+  }
+  SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "clean exit");
+  Mix_CloseAudio();
+  TTF_Quit();
+  IMG_Quit();
+  SDL_Quit();
+  libraries_open_ = false;
+}
+
+void GameApp::run() {
+  while (running) {
+    handleEvent();
+    if (needs_redraw) {
+      needs_redraw = false;
+      redraw();
+    }
+  }
+}
+
+void GameApp::redraw() {
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  SDL_SetRenderDrawColor(renderer, 192, 192, 192, 255);
+  SDL_RenderClear(renderer);
+  if (game_field) {
+    game_field->drawFrame(renderer);
+    const SDL_Rect clip{0, 0, w, h};
+    game_field->drawBoard(renderer, &clip);
+  }
+  if (time_digits) time_digits->draw(renderer);
+  if (mines_digits) mines_digits->draw(renderer);
+  if (face_button) face_button->draw(renderer);
+  if (settings_button) settings_button->draw(renderer);
+  SDL_RenderPresent(renderer);
+}
+
+void GameApp::layout(bool hex, int width, int height, bool blue, bool scale) {
+  if (SDL_RenderSetLogicalSize(renderer, width, height) != 0) {
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Could not set logical size");
+  }
+  if (hex) {
+    game_field = std::make_unique<HexGameField>(width, height, app_event_type, renderer, blue);
+  } else {
+    game_field = std::make_unique<SquareGameField>(width, height, app_event_type, renderer, blue);
+  }
+
+  time_digits = std::make_shared<Digits>(0, 17, 0, 3);
+  time_digits->x = width - 13 * 3 - 18;
+  time_digits->y = 17;
+  mines_digits = std::make_shared<Digits>(18, 17, 0, 3);
+
+  face_button = std::make_shared<FaceButton>(width / 2 - 12, 16, 24, 24);
+  face_button->face_state = Normal;
+  face_button->loadImages(renderer);
+  settings_button = std::make_shared<SettingsButton>(time_digits->x - 20, time_digits->y + 10, 13, 13);
+  settings_button->alert = false;
+  settings_button->loadImages(renderer);
+
+  reloadScaledImages(scale);
+}
+
+void GameApp::reloadScaledImages(bool scale) {
+  settings_button->reloadImages(renderer, scale);
+  face_button->reloadImages(renderer, scale);
+  game_field->reloadImages(renderer, scale);
+  time_digits->loadStrip(renderer, scale);
+  mines_digits->loadStrip(renderer, scale);
+}
+
+void GameApp::newGame(int level, int density, bool batch, bool auto_flags, bool qmarks, bool easy_start,
+                      int empty_rows_option, int distribution) {
+  game_field->startNewGame(level, density, qmarks, auto_flags, easy_start, empty_rows_option, distribution,
+                           batch);
+  stopClock();
+  const int style = counterStyle(level, density);
+  mines_digits->setStyle(style, renderer);
+  time_digits->setStyle(style, renderer);
+  mines_digits->setValue(game_field->mines_left);
+  time_digits->setValue(game_field->elapsed_seconds);
+  face_button->face_state = game_field->face_state;
+  needs_redraw = true;
+}
+
+void GameApp::newGame(const GameSettings& s) {
+  newGame(s.level, s.density, s.batch, s.auto_flags, s.qmarks, s.easy_start, s.empty_rows_option,
+          s.distribution);
+}
+
+void GameApp::applySettings(const GameSettings& next) {
+  const GameSettings old = settings;
+  if (next.hex == old.hex && next.width == old.width && next.height == old.height) {
+    // A density switched on or off, or a different custom density, changes the mine count.
+    const bool new_game = next.level != old.level || static_cast<long long>(next.density) * old.density < 0 ||
+                          (next.density > 0 && old.density > 0 && next.density != old.density);
+    if (next.scale != old.scale) {
+      int w = 0;
+      int h = 0;
+      SDL_RenderGetLogicalSize(renderer, &w, &h);
+      const int factor = next.scale ? 2 : 1;
+      SDL_SetWindowSize(window, w * factor, h * factor);
+      reloadScaledImages(next.scale);
+    }
+    if (next.blue != old.blue) {
+      game_field->loadClosedCellImage(renderer, next.blue);
+    }
+    settings = next;
+    if (new_game) {
+      newGame(settings);
+    } else {
+      game_field->batch = next.batch;
+      game_field->auto_flags = next.auto_flags;
+      game_field->qmarks = next.qmarks;
+      game_field->easy_start = next.easy_start;
+      game_field->empty_rows_option = next.empty_rows_option;
+      game_field->distribution = next.distribution;
+    }
+    return;
+  }
+  const SDL_Point size = logicalSize(next.hex, next.width, next.height);
+  game_field.reset();
+  SDL_SetWindowTitle(window, "Orlvane");
+  const int factor = next.scale ? 2 : 1;
+  SDL_SetWindowSize(window, size.x * factor, size.y * factor);
+  layout(next.hex, size.x, size.y, next.blue, next.scale);
+  settings = next;
+  newGame(settings);
+}
+
+int runGame(int argc, char** argv) {
+#ifdef _WIN32
+  SetProcessDpiAwareness(PROCESS_PER_MONITOR_DPI_AWARE);
+#endif
+  GameSettings settings;
+  if (!parseOptions(settings, argc, argv)) {
+    return 0;
+  }
+  SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_ERROR);
+  if (const char* snap = std::getenv("SNAP")) {
+#ifdef _WIN32
+    _putenv_s("ASSET_PREFIX", snap);
+#else
+    setenv("ASSET_PREFIX", snap, 1);
+#endif
+  }
+  GameApp app(settings);
+  const SDL_Point size = logicalSize(settings.hex, settings.width, settings.height);
+  if (!app.init(settings.hex, settings.scale, size.x, size.y, settings.blue)) {
+    app.cleanup();
+    return 1;
+  }
+  app.newGame(app.settings);
+  app.run();
+  app.cleanup();
+  return 0;
+}
+
+}  // namespace orlvane

@@ -1,0 +1,79 @@
+// The application object: window, renderer, board, header, clock and sounds, and the event loop.
+#pragma once
+
+#include "app/game_clock.h"
+#include "app/sound.h"
+#include "field/generic_field.h"
+#include "gfx/digits.h"
+#include "settings/game_settings.h"
+#include "ui/header_buttons.h"
+
+#include <SDL.h>
+
+#include <memory>
+
+namespace orlvane {
+
+// Logical window size for a board: the renderer draws in these units at either window scale.
+SDL_Point logicalSize(bool hex, int width, int height);
+
+class GameApp {
+ public:
+  explicit GameApp(const GameSettings& initial_settings) : settings(initial_settings) {}
+  ~GameApp();
+  GameApp(const GameApp&) = delete;
+  GameApp& operator=(const GameApp&) = delete;
+
+  // SDL, window, renderer and the companion libraries, then the board and the sounds.
+  bool init(bool hex, bool scale, int width, int height, bool blue);
+  bool loadMedia();
+  // Releases everything in order; safe after a failed init and more than once.
+  void cleanup();
+
+  // Blocks until the window closes.
+  void run();
+  // Waits for one event and dispatches it.
+  void handleEvent();
+  void dispatchEvent(const SDL_Event& event);
+  bool onLeftButtonUp(int x, int y);
+  void redraw();
+
+  void layout(bool hex, int width, int height, bool blue, bool scale);
+  void newGame(int level, int density, bool batch, bool auto_flags, bool qmarks, bool easy_start,
+               int empty_rows_option, int distribution);
+  void newGame(const GameSettings& s);
+  void applySettings(const GameSettings& next);
+
+  bool running = false;
+  bool needs_redraw = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::shared_ptr<Digits> time_digits;
+  std::shared_ptr<Digits> mines_digits;
+  std::shared_ptr<FaceButton> face_button;
+  std::unique_ptr<GenericField> game_field;
+  std::unique_ptr<SDLTimer> timer;
+  std::unique_ptr<SoundChunk> confirm_sound;
+  std::unique_ptr<SoundChunk> success_sound;
+  Uint32 app_event_type = 0;
+  std::shared_ptr<SettingsButton> settings_button;
+  GameSettings settings;
+
+ private:
+  void handleAppEvent(int code);
+  void onLeftButtonDown(int x, int y);
+  void onRightButtonDown(int x, int y);
+  void onMouseMotion(int x, int y);
+  void startClock();
+  void stopClock();
+  // The loss-review condition: a lost game (or its pre-loss board) whose clock has stopped.
+  bool inLossReview() const;
+  void reloadScaledImages(bool scale);
+
+  bool libraries_open_ = false;
+};
+
+// The entry point's work: settings, SDL start-up, the loop and shutdown. Returns the exit status.
+int runGame(int argc, char** argv);
+
+}  // namespace orlvane

@@ -1,0 +1,52 @@
+// The game clock's timer, its callback and the seconds it shows.
+#include "app/game_clock.h"
+
+#include "field/field_types.h"
+
+#include <cmath>
+
+namespace orlvane {
+
+namespace {
+
+// Registered event types lie in 0x8000..0xFFFF and the code is a small number, so both fit in
+// the 32 bits of any pointer.
+void* packEvent(Uint32 event_type, std::int32_t code) {
+  const std::uintptr_t packed = (static_cast<std::uintptr_t>(event_type & 0xFFFFu) << 16) |
+                                (static_cast<std::uint32_t>(code) & 0xFFFFu);
+  return reinterpret_cast<void*>(packed);
+}
+
+}  // namespace
+
+SDLTimer::~SDLTimer() {
+  SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "SDL timer destructor\n");
+  if (timer_id > 0) {
+    SDL_RemoveTimer(timer_id);
+  }
+}
+
+Uint32 onTimer(Uint32 interval, void* param) {
+  const auto packed = reinterpret_cast<std::uintptr_t>(param);
+  pushAppEvent(static_cast<Uint32>(packed >> 16), static_cast<std::int32_t>(packed & 0xFFFFu));
+  return interval;
+}
+
+std::unique_ptr<SDLTimer> startClock(Uint32 event_type) {
+  auto timer = std::make_unique<SDLTimer>();
+  timer->event_type = event_type;
+  timer->event_code = Tick;
+  timer->timer_id = SDL_AddTimer(1000, onTimer, packEvent(timer->event_type, timer->event_code));
+  if (timer->timer_id == 0) {
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Timer not started.");
+  }
+  timer->start_ticks = SDL_GetTicks();
+  return timer;
+}
+
+int clockSeconds(const SDLTimer& timer, Uint32 now_ticks) {
+  const auto elapsed = static_cast<std::int32_t>(now_ticks - timer.start_ticks);
+  return static_cast<int>(std::round(elapsed / 1000.0));
+}
+
+}  // namespace orlvane

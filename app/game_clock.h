@@ -1,0 +1,34 @@
+// The game clock: an SDL timer that only pushes Tick events; seconds are computed on the main thread.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace orlvane {
+
+struct SDLTimer {
+  SDL_TimerID timer_id = 0;     // 0 when the timer could not be started
+  Uint32 event_type = 0;        // the AppEvent type the callback pushes
+  std::int32_t event_code = 0;  // always Tick
+  Uint32 start_ticks = 0;       // SDL_GetTicks() when the clock started
+
+  SDLTimer() = default;
+  ~SDLTimer();
+  SDLTimer(const SDLTimer&) = delete;
+  SDLTimer& operator=(const SDLTimer&) = delete;
+};
+
+// Adds the one-second timer. The callback gets the event type and code packed by value into its
+// parameter, not a pointer to the record: SDL_RemoveTimer does not wait for a callback that is
+// already running, and such a callback must never read a destroyed record.
+std::unique_ptr<SDLTimer> startClock(Uint32 event_type);
+
+// The timer callback: pushes the packed event and keeps the interval.
+Uint32 onTimer(Uint32 interval, void* param);
+
+// Whole seconds since the clock started, rounded half away from zero.
+int clockSeconds(const SDLTimer& timer, Uint32 now_ticks);
+
+}  // namespace orlvane

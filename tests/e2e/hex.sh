@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# End to end: the hexagonal board's window, a first click opening an area, and closing the window.
+# Usage: hex.sh path/to/orlvane source-dir
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+GAME="$1"
+IMAGES="$2/assets/images/large_images"
+
+# "r g b a" of one pixel of an image file, 8 bits each.
+rgba_at() {  # file x y
+  convert "$1" -crop "1x1+$2+$3" +repage -depth 8 -alpha on txt:- |
+    sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3 \4/p'
+}
+
+# The probe lies inside the hexagon, above the number and mark images: logical (10, 3) from the
+# covered cell's corner, which is (11, 3) in the uncovered image drawn a pixel further left.
+read -r cr cg cb ca < <(rgba_at "$IMAGES/cell6@2x.png" 20 6)
+read -r or og ob oa < <(rgba_at "$IMAGES/cell5_empty@2x.png" 22 6)
+[ "$ca" = 255 ] && [ "$oa" = 255 ] || fail "probe pixel not opaque in the cell images ($ca, $oa)"
+closed_look="$cr,$cg,$cb"
+open_look="$or,$og,$ob"
+[ "$closed_look" != "$open_look" ] || fail "covered and uncovered cells look alike at the probe"
+
+# 20 columns show as 21, even columns raised (rows 1..10), odd ones lowered by 9 pixels (rows 1..9).
+# Prints "x y px py" for every cell: the probe in window pixels at double scale.
+cell_probes() {
+  local x y top rows
+  for x in $(seq 1 21); do
+    if [ $((x % 2)) = 0 ]; then rows=10; else rows=9; fi
+    for y in $(seq 1 "$rows"); do
+      top=$((18 * y + 41))
+      [ $((x % 2)) = 0 ] || top=$((top + 9))
+      echo "$x $y $((2 * (16 * x - 2 + 10))) $((2 * (top + 3)))"
+    done
+  done
+}
+
+# Prints "x y look" per cell for a screenshot, look being closed, open or other:r,g,b.
+cell_looks() {  # screenshot.png
+  cell_probes > "$WORK/probes.txt"
+  convert "$1" -depth 8 -alpha off txt:- |
+    awk -v closed="$closed_look" -v open="$open_look" '
+      NR == FNR { want[$3 "," $4] = $1 " " $2; next }
+      /^#/ { next }
+      {
+        split($1, xy, /[,:]/)
+        key = xy[1] "," xy[2]
+        if (key in want) {
+          c = $2; gsub(/[()]/, "", c); split(c, ch, ",")
+          rgb = ch[1] "," ch[2] "," ch[3]
+          print want[key], (rgb == closed ? "closed" : (rgb == open ? "open" : "other:" rgb))
+        }
+      }' "$WORK/probes.txt" -
+}
+
+write_config "hex = 1" "width = 20" "height = 10" "scale = 1" "easy_start = 1"
+start_game
+win="$(find_window)"
+read -r w h < <(window_size "$win")
+[ "$w" = 734 ] && [ "$h" = 506 ] || fail "hexagonal 20x10 window is ${w}x${h}, expected 734x506"
+sleep 0.5
+
+screenshot "$win" "$WORK/before.png"
+cell_looks "$WORK/before.png" > "$WORK/before.txt"
+[ "$(wc -l < "$WORK/before.txt")" = 199 ] || fail "probed $(wc -l < "$WORK/before.txt") cells, expected 199"
+grep -v ' closed$' "$WORK/before.txt" && fail "cells not covered before the first click"
+
+# Cell (10, 5): a raised column; its hit area's middle is logical (166, 141).
+xdotool mousemove --window "$win" 332 282 click 1
+sleep 0.5
+screenshot "$win" "$WORK/after.png"
+cell_looks "$WORK/after.png" > "$WORK/after.txt"
+grep -q '^10 5 open$' "$WORK/after.txt" || fail "the clicked cell did not open"
+opened="$(grep -c ' open$' "$WORK/after.txt" || true)"
+[ "$opened" -gt 1 ] || fail "the first click opened $opened cells, expected an area"
+grep ' other:' "$WORK/after.txt" && fail "cells neither covered nor uncovered after the click"
+
+close_window "$win"
+wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "closing the window exited with $EXIT_STATUS"
+echo "hex: ok ($opened cells opened)"

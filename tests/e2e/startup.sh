@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# End to end: start-up, the default window, closing it, the option summary and a missing asset table.
+# Usage: startup.sh path/to/orlvane source-dir
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+GAME="$1"
+
+# The default window: titled "Orlvane", 720x486 (a 20x10 board at double scale); closing exits 0.
+start_game
+win="$(find_window)"
+read -r w h < <(window_size "$win")
+[ "$w" = 720 ] && [ "$h" = 486 ] || fail "default window is ${w}x${h}, expected 720x486"
+sleep 0.5
+close_window "$win"
+wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "closing the window exited with $EXIT_STATUS"
+
+# "help" in the configuration file prints the option summary and exits 0 without a window.
+write_config "help = 1"
+start_game
+wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "help exited with $EXIT_STATUS"
+grep -q "produce help message" "$WORK/stdout" || fail "help printed no option summary"
+grep -q "Width (12-48)" "$WORK/stdout" || fail "help summary lacks the width entry"
+if xdotool search --name '^Orlvane$' >/dev/null 2>&1; then fail "help opened a window"; fi
+rm "$WORK/home/orlvane.ini"
+
+# With ASSET_PREFIX set no embedded asset is found, so the sounds fail to load: exit 1.
+HOME="$WORK/home" ASSET_PREFIX=/nowhere SDL_AUDIODRIVER=dummy "$GAME" >"$WORK/stdout" 2>"$WORK/stderr" &
+GAME_PID=$!
+wait_exit
+[ "$EXIT_STATUS" = 1 ] || fail "ASSET_PREFIX run exited with $EXIT_STATUS, expected 1"
+echo "startup: ok"
