@@ -14,11 +14,12 @@ start_ns=$(date +%s%N)
 HOME="$home" SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>&1 &
 pid=$!
 
-# The first frame is presented when the header's background grey (192,192,192) appears.
+# The first frame is presented when the window's background grey (192,192,192) appears left of
+# the board panel (logical point (5, 50), doubled by the window scale).
 win=""
 while :; do
   win="$(xdotool search --onlyvisible --name '^Orlvane$' 2>/dev/null | head -n 1 || true)"
-  if [ -n "$win" ] && [ "$(xwd -silent -id "$win" | convert xwd:- -format '%[pixel:p{40,40}]' info: 2>/dev/null)" = "srgb(192,192,192)" ]; then
+  if [ -n "$win" ] && [ "$(xwd -silent -id "$win" | convert xwd:- -format '%[fx:int(255*p{10,100}.r)],%[fx:int(255*p{10,100}.g)],%[fx:int(255*p{10,100}.b)]' info: 2>/dev/null)" = "192,192,192" ]; then
     break
   fi
   sleep 0.005

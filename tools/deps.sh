@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config git clang-format
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libboost-program-options-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils x11-apps imagemagick
   python3 python3-pil fonts-liberation fonts-texgyre
 )
 
