@@ -7,17 +7,13 @@
 
 namespace orlvane {
 
-namespace {
-
 // Registered event types lie in 0x8000..0xFFFF and the code is a small number, so both fit in
 // the 32 bits of any pointer.
-void* packEvent(Uint32 event_type, std::int32_t code) {
+void* packTimerEvent(Uint32 event_type, std::int32_t code) {
   const std::uintptr_t packed = (static_cast<std::uintptr_t>(event_type & 0xFFFFu) << 16) |
                                 (static_cast<std::uint32_t>(code) & 0xFFFFu);
   return reinterpret_cast<void*>(packed);
 }
-
-}  // namespace
 
 SDLTimer::~SDLTimer() {
   SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "SDL timer destructor\n");
@@ -36,7 +32,7 @@ std::unique_ptr<SDLTimer> startClock(Uint32 event_type) {
   auto timer = std::make_unique<SDLTimer>();
   timer->event_type = event_type;
   timer->event_code = Tick;
-  timer->timer_id = SDL_AddTimer(1000, onTimer, packEvent(timer->event_type, timer->event_code));
+  timer->timer_id = SDL_AddTimer(1000, onTimer, packTimerEvent(timer->event_type, timer->event_code));
   if (timer->timer_id == 0) {
     SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Timer not started.");
   }

@@ -25,6 +25,9 @@ struct SDLTimer {
 // already running, and such a callback must never read a destroyed record.
 std::unique_ptr<SDLTimer> startClock(Uint32 event_type);
 
+// The callback's parameter: the event type and code packed into the pointer's value.
+void* packTimerEvent(Uint32 event_type, std::int32_t code);
+
 // The timer callback: pushes the packed event and keeps the interval.
 Uint32 onTimer(Uint32 interval, void* param);
 
