@@ -1,4 +1,5 @@
 // Speed of the largest square board: mine placement, a flood over a mine-free board, a redraw.
+#include "bench/bench_support.h"
 #include "field/square_field.h"
 
 #include <SDL.h>
@@ -47,32 +48,21 @@ void BM_FloodOpenMineFreeBoard(benchmark::State& state) {
 BENCHMARK(BM_FloodOpenMineFreeBoard)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawLargestBoardDoubleScale(benchmark::State& state) {
-  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 2 * kWidth, 2 * kHeight, SDL_WINDOW_HIDDEN);
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+  const bench::DoubleScaleScreen screen(kWidth, kHeight);
+  SDL_Renderer* renderer = screen.renderer();
   if (renderer == nullptr) {
     state.SkipWithError(SDL_GetError());
-    if (window) SDL_DestroyWindow(window);
     return;
   }
-  SDL_RenderSetLogicalSize(renderer, kWidth, kHeight);
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-  {
-    SquareGameField field(kWidth, kHeight, 0, renderer, true);
-    field.reloadImages(renderer, true);
-    // A game under way: some cells open with numbers, some flagged, most covered.
-    field.startNewGame(1, -1000, true, true, true, 0, 0, true);
-    field.openCell(renderer, 24, 20);
-    const SDL_Rect clip{0, 0, 2 * kWidth, 2 * kHeight};
-    for (auto _ : state) {
-      SDL_SetRenderDrawColor(renderer, 192, 192, 192, 255);
-      SDL_RenderClear(renderer);
-      field.drawFrame(renderer);
-      field.drawBoard(renderer, &clip);
-      SDL_RenderFlush(renderer);  // the software renderer batches until told to draw
-    }
+  SquareGameField field(kWidth, kHeight, 0, renderer, true);
+  field.reloadImages(renderer, true);
+  // A game under way: some cells open with numbers, some flagged, most covered.
+  field.startNewGame(1, -1000, true, true, true, 0, 0, true);
+  field.openCell(renderer, 24, 20);
+  const SDL_Rect clip{0, 0, 2 * kWidth, 2 * kHeight};
+  for (auto _ : state) {
+    bench::drawFrameAndBoard(renderer, field, clip);
   }
-  SDL_DestroyRenderer(renderer);
-  SDL_DestroyWindow(window);
 }
 BENCHMARK(BM_DrawLargestBoardDoubleScale)->Unit(benchmark::kMillisecond);
 

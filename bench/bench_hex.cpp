@@ -1,5 +1,6 @@
 // Benchmarks of the largest hexagonal board: mine placement per level, and one full frame drawn at
 // double scale on the software renderer.
+#include "bench/bench_support.h"
 #include "field/hex_field.h"
 
 #include <SDL.h>
@@ -32,39 +33,28 @@ void BM_HexPlaceMines(benchmark::State& state) {
 BENCHMARK(BM_HexPlaceMines)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 void BM_HexDrawFrameAndBoard2x(benchmark::State& state) {
-  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 2 * kWidth, 2 * kHeight, SDL_WINDOW_HIDDEN);
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+  const orlvane::bench::DoubleScaleScreen screen(kWidth, kHeight);
+  SDL_Renderer* renderer = screen.renderer();
   if (renderer == nullptr) {
     state.SkipWithError(SDL_GetError());
-    if (window) SDL_DestroyWindow(window);
     return;
   }
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-  SDL_RenderSetLogicalSize(renderer, kWidth, kHeight);
-  {
-    orlvane::HexGameField field(kWidth, kHeight, 0, renderer, false);
-    field.reloadImages(renderer, true);
-    orlvane::GenericField::time_source = [] { return 5u; };
-    field.startNewGame(1, -1000, false, false, false, 0, 0, false);
-    // A game in progress: every third safe cell open, so both cell looks and the outline are drawn.
-    for (int x = 1; x <= field.columnCount(); ++x) {
-      for (int y = 1; y <= field.rows; ++y) {
-        if (field.isInside(x, y) && !field.cell(x, y).has_mine && (x + y) % 3 == 0) {
-          field.cell(x, y).state = orlvane::Open;
-        }
+  orlvane::HexGameField field(kWidth, kHeight, 0, renderer, false);
+  field.reloadImages(renderer, true);
+  orlvane::GenericField::time_source = [] { return 5u; };
+  field.startNewGame(1, -1000, false, false, false, 0, 0, false);
+  // A game in progress: every third safe cell open, so both cell looks and the outline are drawn.
+  for (int x = 1; x <= field.columnCount(); ++x) {
+    for (int y = 1; y <= field.rows; ++y) {
+      if (field.isInside(x, y) && !field.cell(x, y).has_mine && (x + y) % 3 == 0) {
+        field.cell(x, y).state = orlvane::Open;
       }
     }
-    const SDL_Rect clip{0, 0, 2 * kWidth, 2 * kHeight};
-    for (auto _ : state) {
-      SDL_SetRenderDrawColor(renderer, 192, 192, 192, 255);
-      SDL_RenderClear(renderer);
-      field.drawFrame(renderer);
-      field.drawBoard(renderer, &clip);
-      SDL_RenderFlush(renderer);
-    }
   }
-  SDL_DestroyRenderer(renderer);
-  SDL_DestroyWindow(window);
+  const SDL_Rect clip{0, 0, 2 * kWidth, 2 * kHeight};
+  for (auto _ : state) {
+    orlvane::bench::drawFrameAndBoard(renderer, field, clip);
+  }
 }
 BENCHMARK(BM_HexDrawFrameAndBoard2x)->Unit(benchmark::kMillisecond);
 

@@ -88,6 +88,21 @@ GenericField::~GenericField() {
   pending_cells.clear();
 }
 
+void GenericField::reloadSharedImages(SDL_Renderer* renderer, bool scale2x,
+                                      const std::unique_ptr<Image>& blast,
+                                      const std::unique_ptr<Image>& opened, int digit_count) {
+  reloadFieldImage(bomb_image, renderer, scale2x);
+  reloadFieldImage(flag_image, renderer, scale2x);
+  reloadFieldImage(qmark_image, renderer, scale2x);
+  reloadFieldImage(error_image, renderer, scale2x);
+  reloadFieldImage(blast, renderer, scale2x);
+  reloadFieldImage(opened, renderer, scale2x);
+  for (auto& digit : digit_images) {
+    digit.reset();
+  }
+  loadDigitImages(*this, renderer, digit_count, scale2x);
+}
+
 Cell& GenericField::cell(int x, int y) {
   const int index = (x - 1) * rows + (y - 1);
   assert(index >= 0 && index < cell_count);

@@ -156,6 +156,11 @@ class GenericField {
   void releaseChordWith(SDL_Renderer* renderer, const NeighbourOrder& order);
   void moveChordHighlight(SDL_Renderer* renderer, int x, int y, const NeighbourOrder& block);
 
+  // Reloads the images every board draws at the scale, the board's own blast and opened cells and
+  // its first `digit_count` digits included; the board reloads the rest after them.
+  void reloadSharedImages(SDL_Renderer* renderer, bool scale2x, const std::unique_ptr<Image>& blast,
+                          const std::unique_ptr<Image>& opened, int digit_count);
+
   // One mine-free cell became Open.
   void countOpenedSafeCell();
   static bool isOpenable(const Cell& c) { return c.state == Closed || c.state == QuestionMarked; }

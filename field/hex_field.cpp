@@ -52,16 +52,7 @@ bool HexGameField::initHexImages(SDL_Renderer* renderer, bool highlight) {
 }
 
 void HexGameField::reloadImages(SDL_Renderer* renderer, bool scale2x) {
-  reloadFieldImage(bomb_image, renderer, scale2x);
-  reloadFieldImage(flag_image, renderer, scale2x);
-  reloadFieldImage(qmark_image, renderer, scale2x);
-  reloadFieldImage(error_image, renderer, scale2x);
-  reloadFieldImage(blast_image, renderer, scale2x);
-  reloadFieldImage(opened_image, renderer, scale2x);
-  for (auto& digit : digit_images) {
-    digit.reset();
-  }
-  loadDigitImages(*this, renderer, 6, scale2x);
+  reloadSharedImages(renderer, scale2x, blast_image, opened_image, 6);
   reloadFieldImage(closed_image, renderer, scale2x);
   reloadFieldImage(bottom_edge_image, renderer, scale2x);
   reloadFieldImage(right_bottom_edge_image, renderer, scale2x);

@@ -79,16 +79,7 @@ bool SquareGameField::initSquareImages(SDL_Renderer* renderer, bool highlight) {
 }
 
 void SquareGameField::reloadImages(SDL_Renderer* renderer, bool scale2x) {
-  reloadFieldImage(bomb_image, renderer, scale2x);
-  reloadFieldImage(flag_image, renderer, scale2x);
-  reloadFieldImage(qmark_image, renderer, scale2x);
-  reloadFieldImage(error_image, renderer, scale2x);
-  reloadFieldImage(blast_image, renderer, scale2x);
-  reloadFieldImage(opened_image, renderer, scale2x);
-  for (auto& digit : digit_images) {
-    digit.reset();
-  }
-  loadDigitImages(*this, renderer, 8, scale2x);
+  reloadSharedImages(renderer, scale2x, blast_image, opened_image, 8);
   reloadFieldImage(closed_image, renderer, scale2x);
   reloadFieldImage(closed_safe_image, renderer, scale2x);
   reloadFieldImage(bottom_edge_image, renderer, scale2x);

@@ -1,7 +1,7 @@
 // Tests of the header's digit counters: clamping, the glyphs and frame drawn, and the strip choice.
 #include "gfx/digits.h"
 
-#include "gfx/assets.h"
+#include "support/reference_images.h"
 #include "support/sdl_env.h"
 
 #include <SDL_image.h>
@@ -9,7 +9,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,40 +17,12 @@ namespace {
 
 constexpr int kWidth = 80;
 constexpr int kHeight = 48;
-constexpr Uint8 kBgR = 0x20, kBgG = 0x40, kBgB = 0x60;
-constexpr Uint32 kBackground = 0xFF000000u | (kBgR << 16) | (kBgG << 8) | kBgB;
-constexpr Uint32 kGrey = 0xFF707070u;
-constexpr Uint32 kWhite = 0xFFFFFFFFu;
 constexpr int kMinus = 10;
 
-using Pixels = std::vector<Uint32>;
-
-struct TextureDeleter {
-  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
-};
-using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
-
-// Decodes an embedded PNG without going through the counter's loader, as the reference picture.
-TexturePtr decodeAsset(SDL_Renderer* renderer, const std::string& path) {
-  SDL_RWops* stream = openAssetStream(findAsset(path));
-  if (stream == nullptr) {
-    ADD_FAILURE() << "no asset " << path;
-    return nullptr;
-  }
-  SDL_Surface* surface = IMG_Load_RW(stream, 1);
-  if (surface == nullptr) {
-    ADD_FAILURE() << "cannot decode " << path << ": " << IMG_GetError();
-    return nullptr;
-  }
-  TexturePtr texture(SDL_CreateTextureFromSurface(renderer, surface));
-  SDL_FreeSurface(surface);
-  return texture;
-}
-
-void clear(SDL_Renderer* renderer) {
-  SDL_SetRenderDrawColor(renderer, kBgR, kBgG, kBgB, 255);
-  SDL_RenderClear(renderer);
-}
+using test::kBackground;
+using test::kGrey;
+using test::kWhite;
+using test::Pixels;
 
 // The physical pixels under a logical rectangle of a renderer drawn at `scale` times its logical size.
 Pixels readLogical(const test::HeadlessRenderer& env, const SDL_Rect& r, int scale) {
@@ -62,7 +33,7 @@ Pixels readLogical(const test::HeadlessRenderer& env, const SDL_Rect& r, int sca
   Pixels part;
   for (int row = r.y * scale; row < (r.y + r.h) * scale; ++row) {
     for (int col = r.x * scale; col < (r.x + r.w) * scale; ++col) {
-      part.push_back(all[static_cast<size_t>(row) * static_cast<size_t>(out_w) + static_cast<size_t>(col)]);
+      part.push_back(test::pixelAt(all, out_w, col, row));
     }
   }
   return part;
@@ -75,8 +46,8 @@ SDL_Rect placeRect(const Digits& d, int place) {
 // What glyph `glyph` of the strip at `path` looks like when copied into a place of `d`.
 Pixels expectedGlyph(const test::HeadlessRenderer& env, const std::string& path, int glyph, int scale,
                      const Digits& d) {
-  TexturePtr strip = decodeAsset(env.renderer(), path);
-  clear(env.renderer());
+  test::TexturePtr strip = test::decodeAsset(env.renderer(), path);
+  test::clearToBackground(env.renderer());
   const SDL_Rect source{glyph * 13 * scale, 0, 13 * scale, 23 * scale};
   const SDL_Rect place = placeRect(d, 0);
   SDL_RenderCopy(env.renderer(), strip.get(), &source, &place);
@@ -84,7 +55,7 @@ Pixels expectedGlyph(const test::HeadlessRenderer& env, const std::string& path,
 }
 
 Pixels drawnPlace(const test::HeadlessRenderer& env, Digits& d, int value, int place, int scale) {
-  clear(env.renderer());
+  test::clearToBackground(env.renderer());
   d.setValue(value);
   d.draw(env.renderer());
   return readLogical(env, placeRect(d, place), scale);
@@ -93,9 +64,6 @@ Pixels drawnPlace(const test::HeadlessRenderer& env, Digits& d, int value, int p
 class DigitsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     unsetenv("ASSET_PREFIX");
     IMG_Init(IMG_INIT_PNG);
   }
@@ -244,7 +212,7 @@ TEST_F(DigitsTest, FrameIsDrawnEvenWithoutAStrip) {
   EXPECT_EQ(d.strip_height, 0);
 
   d.setValue(-4);
-  clear(env.renderer());
+  test::clearToBackground(env.renderer());
   d.draw(env.renderer());
   const SDL_Rect area{x - 3, y - 3, 13 * n + 6, 23 + 6};
   const Pixels got = readLogical(env, area, 1);

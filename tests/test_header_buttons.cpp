@@ -1,6 +1,7 @@
 // Tests of the header buttons: press tracking, the face and settings images drawn, and the bevel.
 #include "ui/header_buttons.h"
 
+#include "support/reference_images.h"
 #include "support/sdl_env.h"
 
 #include <SDL_image.h>
@@ -15,25 +16,15 @@ namespace {
 
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
-constexpr Uint8 kBgR = 0x20, kBgG = 0x40, kBgB = 0x60;
-constexpr Uint32 kBackground = 0xFF000000u | (kBgR << 16) | (kBgG << 8) | kBgB;
-constexpr Uint32 kGrey = 0xFF707070u;
-constexpr Uint32 kWhite = 0xFFFFFFFFu;
 
-using Pixels = std::vector<Uint32>;
-
-void clear(SDL_Renderer* renderer) {
-  SDL_SetRenderDrawColor(renderer, kBgR, kBgG, kBgB, 255);
-  SDL_RenderClear(renderer);
-}
-
-Uint32 pixelAt(const Pixels& all, int x, int y) {
-  return all[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
-}
+using test::kBackground;
+using test::kGrey;
+using test::kWhite;
+using test::Pixels;
 
 // How `image` looks copied whole to `where` on a clean background.
 Pixels expectedCopy(const test::HeadlessRenderer& env, const Image& image, const SDL_Rect& where) {
-  clear(env.renderer());
+  test::clearToBackground(env.renderer());
   SDL_RenderCopy(env.renderer(), image.texture, nullptr, &where);
   return env.readPixels(&where);
 }
@@ -41,9 +32,6 @@ Pixels expectedCopy(const test::HeadlessRenderer& env, const Image& image, const
 class HeaderButtonsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     unsetenv("ASSET_PREFIX");
     IMG_Init(IMG_INIT_PNG);
   }
@@ -120,7 +108,7 @@ TEST_F(HeaderButtonsTest, BevelRingsLieOnAndJustOutsideTheRectangle) {
       {false, 1, {"GGGGGGW", "G.....W", "G.....W", "G.....W", "G.....W", "G.....W", ".WWWWWW"}},
   };
   for (const Case& c : cases) {
-    clear(env.renderer());
+    test::clearToBackground(env.renderer());
     drawBevel(env.renderer(), 3, 2, 6, 6, c.raised, c.rings);
     const Pixels all = env.readPixels();
     for (int row = 0; row < kHeight; ++row) {
@@ -128,7 +116,7 @@ TEST_F(HeaderButtonsTest, BevelRingsLieOnAndJustOutsideTheRectangle) {
         const bool in_picture = col >= 3 && col < 10 && row >= 2 && row < 9;
         const char mark = in_picture ? c.picture[row - 2][col - 3] : '.';
         const Uint32 want = mark == 'W' ? kWhite : mark == 'G' ? kGrey : kBackground;
-        EXPECT_EQ(pixelAt(all, col, row), want)
+        EXPECT_EQ(test::pixelAt(all, kWidth, col, row), want)
             << (c.raised ? "raised" : "sunken") << " pixel (" << col << ", " << row << ")";
       }
     }
@@ -175,18 +163,18 @@ TEST_F(HeaderButtonsTest, FaceShowsTheGameStateAndSmilesWhileHeld) {
 
     face.face_state = c.face_state;
     face.pressed = c.pressed;
-    clear(env.renderer());
+    test::clearToBackground(env.renderer());
     face.draw(env.renderer());
     EXPECT_EQ(env.readPixels(&where), want);
 
     // Raised: two white rings left, two grey ones right. Pressed: one grey ring left, one white right.
     const Pixels all = env.readPixels();
-    EXPECT_EQ(pixelAt(all, 20, 20), c.pressed ? kGrey : kWhite);
-    EXPECT_EQ(pixelAt(all, 21, 20), c.pressed ? kBackground : kWhite);
-    EXPECT_EQ(pixelAt(all, 44, 20), c.pressed ? kWhite : kGrey);
-    EXPECT_EQ(pixelAt(all, 43, 20), c.pressed ? kBackground : kGrey);
+    EXPECT_EQ(test::pixelAt(all, kWidth, 20, 20), c.pressed ? kGrey : kWhite);
+    EXPECT_EQ(test::pixelAt(all, kWidth, 21, 20), c.pressed ? kBackground : kWhite);
+    EXPECT_EQ(test::pixelAt(all, kWidth, 44, 20), c.pressed ? kWhite : kGrey);
+    EXPECT_EQ(test::pixelAt(all, kWidth, 43, 20), c.pressed ? kBackground : kGrey);
     if (c.pressed) {
-      EXPECT_EQ(pixelAt(all, 24, 20), kBackground) << "the face should have moved right";
+      EXPECT_EQ(test::pixelAt(all, kWidth, 24, 20), kBackground) << "the face should have moved right";
     }
   }
 }
@@ -213,13 +201,13 @@ TEST_F(HeaderButtonsTest, SettingsButtonShowsAlertOverPressedOverNormal) {
   for (const Case& c : cases) {
     settings.alert = c.alert;
     settings.pressed = c.pressed;
-    clear(env.renderer());
+    test::clearToBackground(env.renderer());
     settings.draw(env.renderer());
     EXPECT_EQ(env.readPixels(&where), *c.look) << "alert " << c.alert << ", pressed " << c.pressed;
     // No bevel around the round image.
     const Pixels all = env.readPixels();
-    EXPECT_EQ(pixelAt(all, 29, 19), kBackground);
-    EXPECT_EQ(pixelAt(all, 43, 33), kBackground);
+    EXPECT_EQ(test::pixelAt(all, kWidth, 29, 19), kBackground);
+    EXPECT_EQ(test::pixelAt(all, kWidth, 43, 33), kBackground);
   }
 }
 
@@ -262,14 +250,14 @@ TEST_F(HeaderButtonsTest, ImagesLoadDoubleAndFollowTheWindowScale) {
   EXPECT_EQ(settings.normal_image, nullptr);
   EXPECT_EQ(settings.alert_image, nullptr);
   // Without images the face button is just its bevel and the settings button draws nothing.
-  clear(env.renderer());
+  test::clearToBackground(env.renderer());
   face.draw(env.renderer());
   settings.draw(env.renderer());
   const SDL_Rect face_inside{24, 14, 17, 17};
   EXPECT_EQ(env.readPixels(&face_inside), Pixels(17 * 17, kBackground));
   const SDL_Rect settings_area{30, 20, 13, 13};
   EXPECT_EQ(env.readPixels(&settings_area), Pixels(13 * 13, kBackground));
-  EXPECT_EQ(pixelAt(env.readPixels(), 20, 20), kWhite);
+  EXPECT_EQ(test::pixelAt(env.readPixels(), kWidth, 20, 20), kWhite);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // auto flags and the drawing of cells and of the board's outline.
 #include "field/hex_field.h"
 
-#include "gfx/assets.h"
+#include "support/reference_images.h"
 #include "support/sdl_env.h"
 
 #include <SDL_image.h>
@@ -601,50 +601,24 @@ TEST_F(HexRules, PositionsOffTheBoardAreIgnored) {
 
 // ---- Drawing, on the software renderer against the embedded images drawn alone.
 
-using Pixels = std::vector<Uint32>;
-
-struct TextureDeleter {
-  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
-};
-using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
-
-TexturePtr decodeAsset(SDL_Renderer* renderer, const std::string& path) {
-  SDL_RWops* stream = openAssetStream(findAsset(path));
-  if (stream == nullptr) {
-    ADD_FAILURE() << "no asset " << path;
-    return nullptr;
-  }
-  SDL_Surface* surface = IMG_Load_RW(stream, 1);
-  if (surface == nullptr) {
-    ADD_FAILURE() << "cannot decode " << path << ": " << IMG_GetError();
-    return nullptr;
-  }
-  TexturePtr texture(SDL_CreateTextureFromSurface(renderer, surface));
-  SDL_FreeSurface(surface);
-  return texture;
-}
+using test::Pixels;
 
 class HexDrawing : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     unsetenv("ASSET_PREFIX");
     IMG_Init(IMG_INIT_PNG);
   }
   static void TearDownTestSuite() { IMG_Quit(); }
 
-  void clear() {
-    SDL_SetRenderDrawColor(env.renderer(), 0x20, 0x40, 0x60, 255);
-    SDL_RenderClear(env.renderer());
-  }
+  void clear() { test::clearToBackground(env.renderer()); }
 
   // The pixels of `r` after drawing the named embedded images there, each stretched over `r`.
   Pixels imagesAlone(std::initializer_list<const char*> names, const SDL_Rect& r) {
     clear();
     for (const char* name : names) {
-      TexturePtr texture = decodeAsset(env.renderer(), std::string("images/small_images/") + name);
+      test::TexturePtr texture =
+          test::decodeAsset(env.renderer(), std::string("images/small_images/") + name);
       SDL_RenderCopy(env.renderer(), texture.get(), nullptr, &r);
     }
     return env.readPixels(&r);
@@ -714,7 +688,7 @@ TEST_F(HexDrawing, OutlineOnlyOverUncoveredBorderCells) {
     const SDL_Rect open_rect = board.openRect(p.x, p.y);
     const SDL_Rect closed_rect = board.closedRect(p.x, p.y);
     clear();
-    TexturePtr closed = decodeAsset(env.renderer(), "images/small_images/cell5.png");
+    test::TexturePtr closed = test::decodeAsset(env.renderer(), "images/small_images/cell5.png");
     SDL_RenderCopy(env.renderer(), closed.get(), nullptr, &closed_rect);
     const Pixels expected = env.readPixels(&open_rect);
     EXPECT_TRUE(cellDrawn(board, p.x, p.y, open_rect) == expected) << "covered cell " << p;
@@ -738,12 +712,11 @@ TEST_F(HexDrawing, BoardDrawsEveryCellWithAnyClip) {
     const Pixels all = env.readPixels();
     for (const CellPos& p : board.onBoard()) {
       const SDL_Rect r = board.closedRect(p.x, p.y);
-      EXPECT_EQ(all[static_cast<std::size_t>((r.y + 9) * kWidth + r.x + 10)], middle)
-          << p << " clip w " << clip.w;
+      EXPECT_EQ(test::pixelAt(all, kWidth, r.x + 10, r.y + 9), middle) << p << " clip w " << clip.w;
     }
     // Off-board records are never drawn: the top of the short first column stays empty.
     const SDL_Rect r = board.closedRect(1, 1);
-    EXPECT_EQ(all[static_cast<std::size_t>((r.y + 9) * kWidth + r.x + 10)], background);
+    EXPECT_EQ(test::pixelAt(all, kWidth, r.x + 10, r.y + 9), background);
   }
 }
 

@@ -59,13 +59,6 @@ TEST(SquareLayout, PixelToCellMeasuresFromThePanelCorner) {
 
 class SquareDrawing : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    // ctest sets these; a hand run of the binary gets the same headless set-up.
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-  }
-
   void SetUp() override {
     screen_ = std::make_unique<HeadlessRenderer>(400, 400);
     ASSERT_NE(screen_->renderer(), nullptr);
@@ -313,7 +306,7 @@ TEST_F(SquareDrawing, FrameTintsThePanelByLevel) {
     SDL_RenderClear(window.renderer());
     field->drawFrame(window.renderer());
     const std::vector<Uint32> px = window.readPixels();
-    auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y * 232 + x)]; };
+    auto at = [&](int x, int y) { return pixelAt(px, 232, x, y); };
     auto channel = [](Uint32 p, int shift) { return static_cast<int>((p >> shift) & 0xff); };
     const double a = c.colour.a / 255.0;
     const int expected[3] = {static_cast<int>(c.colour.r * a + 192 * (1 - a) + 0.5),

@@ -29,6 +29,9 @@ class HeadlessRenderer {
   SDL_Renderer* renderer_ = nullptr;
 };
 
+// The pixel at (x, y) of what readPixels returned for an area `width` pixels wide.
+Uint32 pixelAt(const std::vector<Uint32>& pixels, int width, int x, int y);
+
 // Drains SDL's queue and returns the codes of the user events of `type`, in queue order.
 std::vector<int> drainAppEvents(Uint32 type);
 

@@ -43,6 +43,10 @@ std::vector<Uint32> HeadlessRenderer::readPixels(const SDL_Rect* rect) const {
   return pixels;
 }
 
+Uint32 pixelAt(const std::vector<Uint32>& pixels, int width, int x, int y) {
+  return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+}
+
 std::vector<int> drainAppEvents(Uint32 type) {
   std::vector<int> codes;
   SDL_PumpEvents();
