@@ -66,6 +66,24 @@ void BM_DrawLargestBoardDoubleScale(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawLargestBoardDoubleScale)->Unit(benchmark::kMillisecond);
 
+// The window's bevels and tinted panel alone, to tell the frame's share of a full redraw.
+void BM_DrawFrameOnlyDoubleScale(benchmark::State& state) {
+  const bench::DoubleScaleScreen screen(kWidth, kHeight);
+  SDL_Renderer* renderer = screen.renderer();
+  if (renderer == nullptr) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  SquareGameField field(kWidth, kHeight, 0, renderer, true);
+  for (auto _ : state) {
+    SDL_SetRenderDrawColor(renderer, 192, 192, 192, 255);
+    SDL_RenderClear(renderer);
+    field.drawFrame(renderer);
+    SDL_RenderFlush(renderer);
+  }
+}
+BENCHMARK(BM_DrawFrameOnlyDoubleScale)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace orlvane
 

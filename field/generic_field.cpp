@@ -180,15 +180,25 @@ void GenericField::drawFrame(SDL_Renderer* renderer) {
     SDL_RenderDrawLine(renderer, w - 9 - k, h - 9 - k, w - 9 - k, 52 + k);
   }
   // Half-transparent so the grey shows through: the panel is tinted, not painted.
-  if (level == 0) {
-    SDL_SetRenderDrawColor(renderer, 0, 255, 0, 127);
-  } else if (level == 1) {
-    SDL_SetRenderDrawColor(renderer, 0, 81, 116, 127);
-  } else if (level == 2) {
-    SDL_SetRenderDrawColor(renderer, 128, 0, 64, 127);
-  }
+  const SDL_Color tints[3] = {{0, 255, 0, 127}, {0, 81, 116, 127}, {128, 0, 64, 127}};
   const SDL_Rect panel{12, 55, w - 23, h - 66};
-  SDL_RenderFillRect(renderer, &panel);
+  if (level >= 0 && level <= 2) {
+    // The panel always lies on the freshly cleared background grey, so the blend is one colour:
+    // work it out once and fill without blending, which spares a renderer without a GPU the
+    // per-pixel blend of the whole panel (most of a redraw's cost at double scale).
+    const SDL_Color& tint = tints[level];
+    auto over_grey = [&](Uint8 channel) {
+      return static_cast<Uint8>((channel * tint.a + 192 * (255 - tint.a) + 127) / 255);
+    };
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetRenderDrawBlendMode(renderer, &mode);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, over_grey(tint.r), over_grey(tint.g), over_grey(tint.b), 255);
+    SDL_RenderFillRect(renderer, &panel);
+    SDL_SetRenderDrawBlendMode(renderer, mode);
+  } else {
+    SDL_RenderFillRect(renderer, &panel);  // any other level keeps the white of the last bevel
+  }
   SDL_SetRenderDrawColor(renderer, 112, 112, 112, 255);
   for (int k = 0; k < 2; ++k) {
     SDL_RenderDrawLine(renderer, 9 + k, 45 - k, 9 + k, 9 + k);

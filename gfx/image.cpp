@@ -13,6 +13,49 @@ namespace {
 const char* const kImageFolders[] = {"images/squares", "images/digits", "images/small_images",
                                      "images/large_images", "images/faces"};
 
+// True when every pixel of a 32-bit surface is fully opaque (or it has no alpha at all).
+bool isOpaque(SDL_Surface* surface) {
+  const Uint32 amask = surface->format->Amask;
+  if (amask == 0) {
+    return true;
+  }
+  if (surface->format->BytesPerPixel != 4 || SDL_LockSurface(surface) != 0) {
+    return false;
+  }
+  bool opaque = true;
+  for (int y = 0; y < surface->h && opaque; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                      static_cast<std::size_t>(y) * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      if ((row[x] & amask) != amask) {
+        opaque = false;
+        break;
+      }
+    }
+  }
+  SDL_UnlockSurface(surface);
+  return opaque;
+}
+
+// Decodes a PNG stream into a texture. Opaque pictures (the cell faces) become textures without
+// an alpha channel: they look the same, and a renderer without a GPU can then copy them as plain
+// pixels, several times faster than blending them.
+SDL_Texture* decodeImage(SDL_Renderer* renderer, SDL_RWops* stream) {
+  SDL_Surface* surface = IMG_LoadTyped_RW(stream, 1, "PNG");
+  if (surface == nullptr) {
+    return nullptr;
+  }
+  if (surface->format->Amask != 0 && isOpaque(surface)) {
+    if (SDL_Surface* plain = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0)) {
+      SDL_FreeSurface(surface);
+      surface = plain;
+    }
+  }
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+  SDL_FreeSurface(surface);
+  return texture;
+}
+
 }  // namespace
 
 bool loadImageTexture(Image& image, SDL_Renderer* renderer, const std::string& name, bool want_double) {
@@ -29,7 +72,7 @@ bool loadImageTexture(Image& image, SDL_Renderer* renderer, const std::string& n
       if (stream == nullptr) {
         continue;
       }
-      image.texture = IMG_LoadTextureTyped_RW(renderer, stream, 1, "PNG");
+      image.texture = decodeImage(renderer, stream);
       if (image.texture != nullptr) {
         image.is_double = (candidate == double_name);
         return true;
