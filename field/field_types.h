@@ -8,6 +8,10 @@
 
 namespace orlvane {
 
+// The inner corner of the board panel in logical window pixels: the tinted panel starts here, and
+// every board point (hit tests, marks, chord moves) is measured from it.
+inline constexpr SDL_Point kBoardPanelCorner{12, 55};
+
 // Stored as these numbers in every cell; the snapshot copies them verbatim.
 enum CellState : std::int32_t {
   Closed = 0,          // covered, no mark

@@ -181,7 +181,7 @@ void GenericField::drawFrame(SDL_Renderer* renderer) {
   }
   // Half-transparent so the grey shows through: the panel is tinted, not painted.
   const SDL_Color tints[3] = {{0, 255, 0, 127}, {0, 81, 116, 127}, {128, 0, 64, 127}};
-  const SDL_Rect panel{12, 55, w - 23, h - 66};
+  const SDL_Rect panel{kBoardPanelCorner.x, kBoardPanelCorner.y, w - 23, h - 66};
   if (level >= 0 && level <= 2) {
     // The panel always lies on the freshly cleared background grey, so the blend is one colour:
     // work it out once and fill without blending, which spares a renderer without a GPU the
@@ -546,12 +546,12 @@ void GenericField::onRightPress(SDL_Renderer* renderer, bool left_held, int x, i
     chord_press_pending = true;
     pressed_x = 0;
     pressed_y = 0;
-    onChordMove(renderer, x - 12, y - 55);
+    onChordMove(renderer, x - kBoardPanelCorner.x, y - kBoardPanelCorner.y);
     face_state = Pressing;
     pushEvent(StateChanged);
     return;
   }
-  toggleMark(renderer, x - 12, y - 55);
+  toggleMark(renderer, x - kBoardPanelCorner.x, y - kBoardPanelCorner.y);
 }
 
 bool GenericField::onLeftDrag(SDL_Renderer* renderer, int x, int y) {
@@ -559,7 +559,7 @@ bool GenericField::onLeftDrag(SDL_Renderer* renderer, int x, int y) {
     return false;
   }
   if (chord_press_pending) {
-    onChordMove(renderer, x - 12, y - 55);
+    onChordMove(renderer, x - kBoardPanelCorner.x, y - kBoardPanelCorner.y);
     return true;
   }
   if (!left_press_pending) {
@@ -567,7 +567,7 @@ bool GenericField::onLeftDrag(SDL_Renderer* renderer, int x, int y) {
   }
   int cx = 0;
   int cy = 0;
-  pixelToCell(x - 12, y - 55, cx, cy);
+  pixelToCell(x - kBoardPanelCorner.x, y - kBoardPanelCorner.y, cx, cy);
   if (cx == pressed_x && cy == pressed_y) {
     if (face_state != Pressing) {
       face_state = Pressing;

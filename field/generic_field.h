@@ -54,7 +54,7 @@ class GenericField {
   virtual void reloadImages(SDL_Renderer* renderer, bool scale2x) = 0;
   virtual void loadClosedCellImage(SDL_Renderer* renderer, bool highlight) = 0;
   virtual bool isInside(int x, int y) const = 0;
-  // (px, py) relative to the board panel corner (12, 55); the result may lie off the board.
+  // (px, py) relative to kBoardPanelCorner; the result may lie off the board.
   virtual void pixelToCell(int px, int py, int& x, int& y) const = 0;
   // True when the open numbered cell (x, y) needs no further auto-flag tests.
   virtual bool tryAutoFlag(SDL_Renderer* renderer, int x, int y) = 0;
@@ -84,12 +84,12 @@ class GenericField {
   // Rules.
   void openCell(SDL_Renderer* renderer, int x, int y);
   void chordOpenCell(SDL_Renderer* renderer, int x, int y);
-  // (px, py) relative to the board panel corner (12, 55).
+  // (px, py) relative to kBoardPanelCorner.
   void toggleMark(SDL_Renderer* renderer, int px, int py);
   void runAutoFlags(SDL_Renderer* renderer);
   void declareWin(SDL_Renderer* renderer);
 
-  // Gestures: (px, py) relative to the panel corner; (x, y) of onRightPress and onLeftDrag are
+  // Gestures: (px, py) relative to kBoardPanelCorner; (x, y) of onRightPress and onLeftDrag are
   // window coordinates.
   void onChordMove(SDL_Renderer* renderer, int px, int py);
   void onRightPress(SDL_Renderer* renderer, bool left_held, int x, int y);

@@ -316,8 +316,8 @@ void HexGameField::drawBoard(SDL_Renderer* renderer, const SDL_Rect* clip) {
   int y0 = 0;
   int x1 = 0;
   int y1 = 0;
-  pixelToCell(clip->x - 18, clip->y - 55, x0, y0);
-  pixelToCell(clip->x + clip->w - 6, clip->y + clip->h - 55, x1, y1);
+  pixelToCell(clip->x - kBoardPanelCorner.x - 6, clip->y - kBoardPanelCorner.y, x0, y0);
+  pixelToCell(clip->x + clip->w - kBoardPanelCorner.x + 6, clip->y + clip->h - kBoardPanelCorner.y, x1, y1);
   const int x_first = std::max(x0, 1);
   const int x_last = std::min(x1, columnCount());
   const int y_first = std::max(y0 - 1, 1);

@@ -383,8 +383,8 @@ void SquareGameField::drawBoard(SDL_Renderer* renderer, const SDL_Rect* clip) {
   int y0 = 0;
   int x1 = 0;
   int y1 = 0;
-  pixelToCell(clip->x - 12, clip->y - 55, x0, y0);
-  pixelToCell(clip->x + clip->w - 12, clip->y + clip->h - 55, x1, y1);
+  pixelToCell(clip->x - kBoardPanelCorner.x, clip->y - kBoardPanelCorner.y, x0, y0);
+  pixelToCell(clip->x + clip->w - kBoardPanelCorner.x, clip->y + clip->h - kBoardPanelCorner.y, x1, y1);
   x0 = std::max(x0, 1);
   y0 = std::max(y0, 1);
   x1 = std::min(x1, columns);

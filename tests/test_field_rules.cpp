@@ -49,7 +49,7 @@ class FieldRules : public ::testing::Test {
   // A right press on the cell, as the gesture layer hands it over (relative to the panel corner).
   static void rightClick(SquareGameField& field, int x, int y) {
     const SDL_Point p = cellCentre(field, x, y);
-    field.toggleMark(nullptr, p.x - 12, p.y - 55);
+    field.toggleMark(nullptr, p.x - kBoardPanelCorner.x, p.y - kBoardPanelCorner.y);
   }
 
   // Sunken cells as '#', the rest as '.'.
@@ -555,7 +555,8 @@ TEST_F(FieldRules, ChordHighlightFollowsThePointer) {
   auto field = running({".....", ".....", ".....", "....."});
   field->setChordHighlight(nullptr, 2, 2);
   field->cell(3, 2).state = QuestionMarked;  // pressed like any cell; the drawing decides how it looks
-  field->onChordMove(nullptr, cellCentre(*field, 3, 2).x - 12, cellCentre(*field, 3, 2).y - 55);
+  const SDL_Point centre = cellCentre(*field, 3, 2);
+  field->onChordMove(nullptr, centre.x - kBoardPanelCorner.x, centre.y - kBoardPanelCorner.y);
   EXPECT_EQ(pressedText(*field), (BoardText{".###.", ".###.", ".###.", "....."}));
   EXPECT_EQ(field->highlight_x, 3);
   field->setChordHighlight(nullptr, 5, 4);  // corner: four cells

@@ -334,7 +334,7 @@ TEST(HexNeighbours, EveryOrderListsTheSameSymmetricNeighbourhood) {
 
 // The panel-relative point of a window point.
 void cellAtWindow(const HexGameField& board, int wx, int wy, int& x, int& y) {
-  board.pixelToCell(wx - 12, wy - 55, x, y);
+  board.pixelToCell(wx - kBoardPanelCorner.x, wy - kBoardPanelCorner.y, x, y);
 }
 
 TEST(HexPixelToCell, CellRectanglesAndHitAreas) {

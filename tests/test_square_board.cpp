@@ -52,7 +52,7 @@ TEST(SquareLayout, PixelToCellMeasuresFromThePanelCorner) {
   for (const Case& c : cases) {
     int x = 99;
     int y = 99;
-    field->pixelToCell(c.window_x - 12, c.window_y - 55, x, y);
+    field->pixelToCell(c.window_x - kBoardPanelCorner.x, c.window_y - kBoardPanelCorner.y, x, y);
     EXPECT_EQ((CellPos{x, y}), (CellPos{c.x, c.y})) << "window point " << c.window_x << "," << c.window_y;
   }
 }
