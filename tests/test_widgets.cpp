@@ -7,9 +7,12 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orlvane {
@@ -217,6 +220,561 @@ TEST_F(WidgetTest, DrawHalfCentresAnEvenCropAtHalfSize) {
     EXPECT_GE(box.y, c.target.y);
     EXPECT_LE(box.y + box.h, c.target.y + c.target.h);
   }
+}
+
+// ---- Container ----
+
+SDL_Event motionEvent(Uint32 window, int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = window;
+  e.motion.x = x;
+  e.motion.y = y;
+  return e;
+}
+
+SDL_Event buttonEvent(Uint32 type, Uint32 window, Uint8 button, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.windowID = window;
+  e.button.button = button;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+SDL_Event windowEvent(Uint32 window, Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = window;
+  e.window.event = what;
+  return e;
+}
+
+// A widget that answers the notifications as told and writes down every one it receives.
+class Probe : public UIControl {
+ public:
+  Probe(int id_, std::string name, int x, int y, int w, int h, std::vector<std::string>& log)
+      : UIControl(id_, nullptr, x, y), name_(std::move(name)), log_(log) {
+    rect.w = w;
+    rect.h = h;
+  }
+  bool isHovered() const override { return hovered; }
+  bool isActive() const override { return visible; }
+  bool hitTest(int px, int py) const override { return inside(px, py); }
+  bool onPress(int, int) override {
+    log_.push_back(name_ + ".press");
+    return press_result;
+  }
+  bool onRelease() override {
+    log_.push_back(name_ + ".release");
+    return release_result;
+  }
+  bool onDrag(int, int) override {
+    log_.push_back(name_ + ".drag");
+    return drag_result;
+  }
+  int width() const override { return rect.w; }
+  int height() const override { return rect.h; }
+  void draw() override {}
+
+  bool press_result = false;
+  bool release_result = false;
+  bool drag_result = false;
+
+ private:
+  std::string name_;
+  std::vector<std::string>& log_;
+};
+
+TEST_F(WidgetTest, ContainerRoutesMouseEventsToButtons) {
+  // A (id 1) covers x 10..109, y 10..38; B (id 2) covers x 60..159, y 20..48; they overlap in
+  // x 60..109, y 20..38. Both fire on release only.
+  UIButton a(1, u"A", font->font, SDL_Color{}, SDL_Color{}, 0, env.renderer(), 10, 10, 100);
+  UIButton b(2, u"B", font->font, SDL_Color{}, SDL_Color{}, 0, env.renderer(), 60, 20, 100);
+  ASSERT_TRUE(sameRect(a.getRect(), SDL_Rect{10, 10, 100, 29}));
+  ASSERT_TRUE(sameRect(b.getRect(), SDL_Rect{60, 20, 100, 29}));
+  UIContainer container(env.window());
+  container.add(&a);
+  container.add(&b);
+  const Uint32 here = SDL_GetWindowID(env.window());
+  const Uint32 elsewhere = here + 1;
+
+  enum Kind { Motion, Down, Up, Leave, Hide, Show, Key };
+  struct Step {
+    Kind kind;
+    int x;
+    int y;
+    Uint8 button;  // for Down and Up
+    Uint32 window;
+    int reported;
+    const char* flags;  // A hovered, A pressed, B hovered, B pressed: "H" / "P" when set, "-" when not
+  };
+  const Uint8 L = SDL_BUTTON_LEFT;
+  const Step steps[] = {
+      {Motion, 5, 5, 0, here, 0, "----"},
+      {Motion, 20, 15, 0, here, 0, "H---"},  // into A
+      {Motion, 80, 30, 0, here, 0, "H-H-"},  // into both
+      {Down, 80, 30, L, here, 0, "HPHP"},    // neither fires on press: both pressed
+      {Up, 80, 30, L, here, 1, "H-HP"},      // A reports first; B is not asked
+      {Up, 80, 30, L, here, 2, "H-H-"},      // the next release finds B still pressed
+      {Down, 80, 30, SDL_BUTTON_RIGHT, here, 0, "H-H-"},
+      {Down, 80, 30, SDL_BUTTON_MIDDLE, here, 0, "H-H-"},
+      {Down, 80, 30, L, here, 0, "HPHP"},
+      {Up, 80, 30, SDL_BUTTON_RIGHT, here, 0, "HPHP"},  // other buttons release nothing
+      {Up, 80, 30, SDL_BUTTON_MIDDLE, here, 0, "HPHP"},
+      {Motion, 200, 100, 0, here, 0, "-P-P"},  // dragged off both
+      {Up, 200, 100, L, here, 0, "----"},      // released outside: nothing fires, all released
+      {Down, 200, 100, L, here, 0, "----"},    // a press outside presses nothing
+      {Up, 20, 15, L, here, 0, "----"},
+      {Motion, 20, 15, 0, elsewhere, 0, "----"},  // another window's pointer
+      {Motion, 20, 15, 0, here, 0, "H---"},
+      {Down, 20, 15, L, elsewhere, 0, "H---"},
+      {Down, 20, 15, L, here, 0, "HP--"},
+      {Leave, 0, 0, 0, elsewhere, 0, "HP--"},  // another window's leave
+      {Leave, 0, 0, 0, here, 0, "H---"},       // leaving releases without a click
+      {Up, 20, 15, L, here, 0, "H---"},
+      {Down, 20, 15, L, here, 0, "HP--"},
+      {Key, 20, 15, 0, here, 0, "HP--"},  // not a mouse event
+      {Up, 20, 15, L, here, 1, "H---"},
+      {Hide, 0, 0, 0, here, 0, "H---"},      // hidden while hovered
+      {Motion, 25, 15, 0, here, 0, "H---"},  // keeps its hover while the pointer stays on it
+      {Down, 25, 15, L, here, 0, "HP--"},    // and a press still reaches it
+      {Up, 25, 15, L, here, 1, "H---"},
+      {Motion, 5, 5, 0, here, 0, "----"},    // leaving it clears the hover though it is hidden
+      {Motion, 20, 15, 0, here, 0, "----"},  // and hidden it cannot gain it back
+      {Down, 20, 15, L, here, 0, "----"},
+      {Show, 0, 0, 0, here, 0, "----"},
+      {Motion, 20, 15, 0, here, 0, "H---"},
+  };
+  auto flags = [&] {
+    std::string f;
+    f += a.hovered ? 'H' : '-';
+    f += a.pressed ? 'P' : '-';
+    f += b.hovered ? 'H' : '-';
+    f += b.pressed ? 'P' : '-';
+    return f;
+  };
+  int index = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE("step " + std::to_string(index++));
+    int reported = -1;
+    switch (s.kind) {
+      case Motion:
+        reported = container.dispatchEvent(motionEvent(s.window, s.x, s.y));
+        break;
+      case Down:
+        reported = container.dispatchEvent(buttonEvent(SDL_MOUSEBUTTONDOWN, s.window, s.button, s.x, s.y));
+        break;
+      case Up:
+        reported = container.dispatchEvent(buttonEvent(SDL_MOUSEBUTTONUP, s.window, s.button, s.x, s.y));
+        break;
+      case Leave:
+        reported = container.dispatchEvent(windowEvent(s.window, SDL_WINDOWEVENT_LEAVE));
+        break;
+      case Key: {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = s.window;
+        reported = container.dispatchEvent(e);
+        break;
+      }
+      case Hide:
+        a.visible = false;
+        reported = 0;
+        break;
+      case Show:
+        a.visible = true;
+        reported = 0;
+        break;
+    }
+    EXPECT_EQ(reported, s.reported);
+    EXPECT_EQ(flags(), s.flags);
+  }
+}
+
+TEST_F(WidgetTest, ContainerCallsWidgetsInListOrder) {
+  std::vector<std::string> log;
+  // Two overlapping probes and one off to the side.
+  Probe first(1, "first", 0, 0, 50, 50, log);
+  Probe second(2, "second", 25, 25, 50, 50, log);
+  Probe aside(3, "aside", 200, 0, 20, 20, log);
+  UIContainer container(env.window());
+  for (Probe* p : {&first, &second, &aside}) container.add(p);
+  const Uint32 here = SDL_GetWindowID(env.window());
+  auto run = [&](const SDL_Event& e) {
+    log.clear();
+    return container.dispatchEvent(e);
+  };
+  using Log = std::vector<std::string>;
+
+  // Drags are offered only under the pointer, and the last widget that reports one wins.
+  EXPECT_EQ(run(motionEvent(here, 30, 30)), 0);
+  EXPECT_EQ(log, (Log{"first.drag", "second.drag"}));
+  first.drag_result = true;
+  second.drag_result = true;
+  aside.drag_result = true;
+  EXPECT_EQ(run(motionEvent(here, 30, 30)), 2);
+  EXPECT_EQ(run(motionEvent(here, 10, 10)), 1);
+  EXPECT_EQ(log, (Log{"first.drag"}));
+  EXPECT_EQ(run(motionEvent(here, 100, 100)), 0);
+  EXPECT_TRUE(log.empty());
+
+  // A press is offered to hovered widgets under the pointer; the first that fires ends it.
+  EXPECT_EQ(run(motionEvent(here, 30, 30)), 2);
+  first.press_result = true;
+  EXPECT_EQ(run(buttonEvent(SDL_MOUSEBUTTONDOWN, here, SDL_BUTTON_LEFT, 30, 30)), 1);
+  EXPECT_EQ(log, (Log{"first.press"}));
+  first.press_result = false;
+  EXPECT_EQ(run(buttonEvent(SDL_MOUSEBUTTONDOWN, here, SDL_BUTTON_LEFT, 30, 30)), 0);
+  EXPECT_EQ(log, (Log{"first.press", "second.press"}));
+  // Hovered but not under the pointer: no press (the motion that would clear it has not come).
+  first.hovered = true;
+  EXPECT_EQ(run(buttonEvent(SDL_MOUSEBUTTONDOWN, here, SDL_BUTTON_LEFT, 60, 60)), 0);
+  EXPECT_EQ(log, (Log{"second.press"}));
+
+  // A release goes to every widget, pointer or not, until one fires.
+  EXPECT_EQ(run(buttonEvent(SDL_MOUSEBUTTONUP, here, SDL_BUTTON_LEFT, 300, 150)), 0);
+  EXPECT_EQ(log, (Log{"first.release", "second.release", "aside.release"}));
+  second.release_result = true;
+  EXPECT_EQ(run(buttonEvent(SDL_MOUSEBUTTONUP, here, SDL_BUTTON_LEFT, 300, 150)), 2);
+  EXPECT_EQ(log, (Log{"first.release", "second.release"}));
+
+  // Leaving the window releases every widget and reports none of them.
+  EXPECT_EQ(run(windowEvent(here, SDL_WINDOWEVENT_LEAVE)), 0);
+  EXPECT_EQ(log, (Log{"first.release", "second.release", "aside.release"}));
+  // Other window events do nothing.
+  EXPECT_EQ(run(windowEvent(here, SDL_WINDOWEVENT_ENTER)), 0);
+  EXPECT_TRUE(log.empty());
+}
+
+// ---- Bevel ----
+
+// The expected picture around a widget: one character a pixel, '.' paper, 'g' grey, 'w' white.
+void expectPicture(const Pixels& pixels, int left, int top, const std::vector<std::string>& rows) {
+  for (size_t row = 0; row < rows.size(); ++row) {
+    std::string seen;
+    for (size_t col = 0; col < rows[row].size(); ++col) {
+      const Uint32 p =
+          test::pixelAt(pixels, kWidth, left + static_cast<int>(col), top + static_cast<int>(row));
+      seen += p == kPaper        ? '.'
+              : p == 0xFF707070u ? 'g'
+              : p == 0xFFFFFFFFu ? 'w'
+              : p == 0xFF000000u ? 'k'
+                                 : '?';
+    }
+    EXPECT_EQ(seen, rows[row]) << "row " << top + static_cast<int>(row);
+  }
+}
+
+TEST_F(WidgetTest, BevelIsAGrooveOfTwoRings) {
+  UIBevel bevel(env.renderer(), 2, 2, 6, 4);
+  EXPECT_EQ(bevel.id, 0);
+  EXPECT_EQ(bevel.width(), 6);
+  EXPECT_EQ(bevel.height(), 4);
+  EXPECT_FALSE(bevel.isActive());
+  EXPECT_FALSE(bevel.isHovered());
+  EXPECT_FALSE(bevel.hitTest(4, 4));
+  // Outer ring dark at top and left, light at bottom and right; the inner ring the other way.
+  // It covers x 2..8 and y 2..6, one more than the rectangle each way.
+  expectPicture(drawn([&] { bevel.draw(); }), 1, 1,
+                {
+                    ".........",
+                    ".ggggggw.",
+                    ".gwwwwgw.",
+                    ".gw...gw.",
+                    ".g.ggggw.",
+                    "..wwwwww.",
+                    ".........",
+                });
+}
+
+// ---- Buttons ----
+
+TEST_F(WidgetTest, ButtonSizeFromCaptionAndMinimumWidth) {
+  UILabel probe(kFortyPixels, font->font, kTextColour, env.renderer(), 0, 0, 0);
+  ASSERT_EQ(probe.text_width, 40) << "the examples need a 40-pixel caption";
+  const int line = probe.height();
+  const int wrapped_line = TTF_FontLineSkip(font->font);
+  const struct {
+    TTF_Font* font;
+    int min_width;
+    int w;
+    int h;
+    int label_x;  // the labels' rect.x, right of the button's x
+    int label_w;
+    int caption_x;  // where the caption starts, right of the button's x
+  } cases[] = {
+      // The labels wrap at 84 and are that wide; the caption is centred in them.
+      {font->font, 100, 100, wrapped_line + 12, 8, 84, 30},
+      {font->font, 0, 56, line + 12, 8, 40, 8},  // no minimum: caption plus 8 either side
+      {font->font, -5, 56, line + 12, 8, 40, 8},
+      {font->font, 56, 56, wrapped_line + 12, 8, 40, 8},  // the minimum met exactly
+      {nullptr, 100, 100, 12, 50, 0, -1},                 // no caption: the bare padding
+      {nullptr, 0, 16, 12, 8, 0, -1},
+  };
+  const int reference_ink = leftmostInk(drawn([&] {
+                              probe.rect.x = 30;
+                              probe.draw();
+                            })) -
+                            30;
+  for (const auto& c : cases) {
+    SCOPED_TRACE("min_width " + std::to_string(c.min_width) + (c.font ? "" : " without font"));
+    UIButton button(7, kFortyPixels, c.font, SDL_Color{255, 255, 255, 0}, SDL_Color{255, 255, 255, 0}, 0,
+                    env.renderer(), 30, 40, c.min_width);
+    EXPECT_EQ(button.id, 7);
+    EXPECT_TRUE(sameRect(button.getRect(), SDL_Rect{30, 40, c.w, c.h}));
+    EXPECT_EQ(button.width(), c.w);
+    EXPECT_EQ(button.height(), c.h);
+    for (const UILabel* label : {&button.dark_label, &button.light_label}) {
+      EXPECT_EQ(label->align, 1);
+      EXPECT_EQ(label->rect.x, 30 + c.label_x);
+      EXPECT_EQ(label->rect.y, 40 + (c.h - label->height()) / 2);
+      EXPECT_EQ(label->width(), c.label_w);
+    }
+    if (c.caption_x >= 0) {
+      // On a white face the black caption is the only ink inside the border.
+      const Pixels pixels = drawn([&] { button.draw(); });
+      const SDL_Rect inner{31, 41, c.w - 2, c.h - 2};
+      int ink = -1;
+      for (int x = inner.x; x < inner.x + inner.w && ink < 0; ++x) {
+        for (int y = inner.y; y < inner.y + inner.h; ++y) {
+          if (at(pixels, x, y) != 0xFFFFFFFFu) {
+            ink = x;
+            break;
+          }
+        }
+      }
+      EXPECT_EQ(ink, 30 + c.caption_x + reference_ink);
+    }
+  }
+}
+
+// How the pixel at (x, y) compares with an opaque colour.
+Uint32 argb(SDL_Color c) {
+  return 0xFF000000u | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
+}
+
+TEST_F(WidgetTest, CaptionIsWhiteOnDarkFacesAndBlackOnLightOnes) {
+  const struct {
+    SDL_Color face;
+    bool white;
+  } cases[] = {
+      {{32, 160, 64, 0}, true},     // luminance 125.8
+      {{196, 196, 255, 0}, false},  // luminance 198.0
+      {{20, 20, 20, 0}, true},
+      {{128, 128, 128, 0}, false},  // exactly 128 is light
+      {{127, 128, 128, 0}, true},
+      // 127.99999999999999 in double precision, but 128 in single precision: light.
+      {{12, 175, 4, 0}, false},
+      {{255, 0, 255, 0}, true},  // 72.6: blue and red count for little
+      {{0, 180, 0, 0}, false},   // 128.7: green counts for most
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int{c.face.r} << ", " << int{c.face.g} << ", " << int{c.face.b});
+    UIButton button(1, u"Cancel", font->font, c.face, c.face, 0, env.renderer(), 20, 20, 100);
+    const Pixels pixels = drawn([&] { button.draw(); });
+    int white = 0;
+    int black = 0;
+    const SDL_Rect caption = button.dark_label.getRect();
+    for (int y = caption.y; y < caption.y + caption.h; ++y) {
+      for (int x = caption.x; x < caption.x + caption.w; ++x) {
+        white += at(pixels, x, y) == 0xFFFFFFFFu;
+        black += at(pixels, x, y) == 0xFF000000u;
+      }
+    }
+    if (c.white) {
+      EXPECT_GT(white, 10);
+      EXPECT_EQ(black, 0);
+    } else {
+      EXPECT_GT(black, 10);
+      EXPECT_EQ(white, 0);
+    }
+  }
+}
+
+TEST_F(WidgetTest, ButtonFaceBorderAndRingInEachState) {
+  const SDL_Color colour{32, 160, 64, 0};
+  const SDL_Color hover{196, 196, 255, 0};
+  const Uint32 face = argb(colour), face_half = 0xFF105020u;
+  const Uint32 lit = argb(hover), lit_half = 0xFF62627Fu;
+  const Uint32 black = 0xFF000000u;
+  const struct {
+    int radius;
+    bool hovered;
+    bool pressed;
+    Uint32 face;
+    Uint32 border;
+    Uint32 ring;  // just inside the border
+    bool white_caption;
+  } cases[] = {
+      // Square corners: the border is always the half colour; the pressed ring black unless hovered.
+      {0, false, false, face, face_half, face, true},
+      {0, true, false, lit, lit_half, lit, false},
+      {0, false, true, lit, lit_half, black, false},
+      {0, true, true, lit, lit_half, lit_half, false},
+      // Round corners: the border only shows while hovered; pressed adds a ring in the border colour.
+      {6, false, false, face, face, face, true},
+      {6, true, false, lit, lit_half, lit, false},
+      {6, false, true, lit, lit, lit, false},
+      {6, true, true, lit, lit_half, lit_half, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "radius " << c.radius << (c.hovered ? " hovered" : "")
+                                    << (c.pressed ? " pressed" : ""));
+    UIButton button(1, u"OK", font->font, colour, hover, c.radius, env.renderer(), 20, 20, 100);
+    button.hovered = c.hovered;
+    button.pressed = c.pressed;
+    const SDL_Rect r = button.getRect();
+    const Pixels pixels = drawn([&] { button.draw(); });
+    const int mid_y = r.y + r.h / 2;
+    // Midpoints of the four straight edges, then one pixel in from each.
+    EXPECT_EQ(at(pixels, r.x + 12, r.y), c.border);
+    EXPECT_EQ(at(pixels, r.x + 12, r.y + r.h - 1), c.border);
+    EXPECT_EQ(at(pixels, r.x, mid_y), c.border);
+    EXPECT_EQ(at(pixels, r.x + r.w - 1, mid_y), c.border);
+    EXPECT_EQ(at(pixels, r.x + 12, r.y + 1), c.ring);
+    EXPECT_EQ(at(pixels, r.x + 12, r.y + r.h - 2), c.ring);
+    EXPECT_EQ(at(pixels, r.x + 1, mid_y), c.ring);
+    EXPECT_EQ(at(pixels, r.x + r.w - 2, mid_y), c.ring);
+    EXPECT_EQ(at(pixels, r.x + 5, mid_y), c.face);
+    EXPECT_EQ(at(pixels, r.x + r.w - 6, mid_y), c.face);
+    // Nothing outside the rectangle.
+    EXPECT_TRUE(sameRect(inkBox(pixels), r));
+    const Uint32 caption = c.white_caption ? 0xFFFFFFFFu : black;
+    bool found = false;
+    for (int x = r.x + 30; x < r.x + 70 && !found; ++x) found = at(pixels, x, mid_y) == caption;
+    EXPECT_TRUE(found) << "caption colour on the middle row";
+    if (c.radius > 0) {
+      // The corner pixel itself lies outside the arc.
+      EXPECT_EQ(at(pixels, r.x, r.y), kPaper);
+      EXPECT_EQ(at(pixels, r.x + r.w - 1, r.y + r.h - 1), kPaper);
+    } else {
+      EXPECT_EQ(at(pixels, r.x, r.y), c.border);
+    }
+  }
+}
+
+TEST_F(WidgetTest, ButtonFiresOnlyWhenPressedAndReleasedOverIt) {
+  UIButton button(4, u"OK", font->font, SDL_Color{}, SDL_Color{}, 0, env.renderer(), 20, 20, 0);
+  EXPECT_TRUE(button.isActive());
+  button.visible = false;
+  EXPECT_FALSE(button.isActive());
+  EXPECT_TRUE(button.hitTest(20, 20));
+  EXPECT_FALSE(button.hitTest(20 + button.width(), 20));
+  EXPECT_FALSE(button.hitTest(20, 20 + button.height()));
+  EXPECT_FALSE(button.hitTest(19, 25));
+  EXPECT_FALSE(button.onRelease()) << "no press";
+  button.setHovered(true);
+  EXPECT_TRUE(button.isHovered());
+  EXPECT_FALSE(button.onPress(25, 25)) << "a press never fires";
+  EXPECT_TRUE(button.pressed);
+  EXPECT_FALSE(button.onDrag(26, 25));
+  EXPECT_TRUE(button.onRelease());
+  EXPECT_FALSE(button.pressed);
+  EXPECT_FALSE(button.onRelease()) << "only once";
+  button.onPress(25, 25);
+  button.setHovered(false);
+  EXPECT_FALSE(button.onRelease());
+  EXPECT_FALSE(button.pressed);
+}
+
+// ---- Rounded rectangles ----
+
+TEST_F(WidgetTest, RoundedCornersAreSymmetricAndAntiAliased) {
+  const SDL_Color colour{30, 60, 200, 0};
+  const Uint32 solid = argb(colour);
+  const struct {
+    SDL_Rect rect;
+    int radius;
+  } cases[] = {
+      {{20, 20, 60, 30}, 6},  // even sizes
+      {{20, 20, 61, 31}, 6},  // odd sizes
+      {{20, 20, 100, 40}, 12}, {{20, 20, 40, 20}, 1}, {{20, 20, 40, 25}, 3},
+  };
+  for (const auto& c : cases) {
+    for (const bool filled : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.rect.w << " x " << c.rect.h << " radius " << c.radius
+                                      << (filled ? " filled" : " outline"));
+      const Pixels pixels = drawn([&] { drawRoundedRect(env.renderer(), colour, c.rect, c.radius, filled); });
+      EXPECT_TRUE(sameRect(inkBox(pixels), c.rect));
+      const int right = c.rect.x + c.rect.w - 1;
+      const int bottom = c.rect.y + c.rect.h - 1;
+      int partial = 0;
+      // Each corner is the top-left one mirrored, pixel for pixel.
+      for (int dy = 0; dy <= c.radius + 1; ++dy) {
+        for (int dx = 0; dx <= c.radius + 1; ++dx) {
+          const Uint32 p = at(pixels, c.rect.x + dx, c.rect.y + dy);
+          EXPECT_EQ(at(pixels, right - dx, c.rect.y + dy), p) << dx << ", " << dy;
+          EXPECT_EQ(at(pixels, c.rect.x + dx, bottom - dy), p) << dx << ", " << dy;
+          EXPECT_EQ(at(pixels, right - dx, bottom - dy), p) << dx << ", " << dy;
+          if (p != kPaper && p != solid) ++partial;
+          // Against the ideal arc around (x + radius, y + radius): clearly inside is opaque (for a
+          // filled shape), clearly outside untouched, and only the band around it blended.
+          const double ex = c.rect.x + c.radius - (c.rect.x + dx);
+          const double ey = c.rect.y + c.radius - (c.rect.y + dy);
+          if (ex < 0 || ey < 0) continue;
+          const double distance = std::sqrt(ex * ex + ey * ey);
+          if (distance > c.radius + 1.5) {
+            EXPECT_EQ(p, kPaper) << dx << ", " << dy;
+          } else if (distance < c.radius - 1.5) {
+            EXPECT_EQ(p, filled ? solid : kPaper) << dx << ", " << dy;
+          }
+        }
+      }
+      if (c.radius > 1) {
+        EXPECT_GT(partial, c.radius / 2) << "blended pixels on the arc";
+      }
+      // Opaque straight edges, and a filled middle.
+      EXPECT_EQ(at(pixels, c.rect.x + c.rect.w / 2, c.rect.y), solid);
+      EXPECT_EQ(at(pixels, c.rect.x, c.rect.y + c.rect.h / 2), solid);
+      EXPECT_EQ(at(pixels, c.rect.x + c.rect.w / 2, c.rect.y + c.rect.h / 2), filled ? solid : kPaper);
+    }
+  }
+}
+
+TEST_F(WidgetTest, PlotSymmetricMirrorsOnePointFourWays) {
+  const SDL_Color colour{255, 0, 0, 0};
+  // Half-pixel centres land on whole pixels; coordinates are truncated.
+  Pixels pixels =
+      drawn([&] { plotSymmetric(env.renderer(), colour, 50.5f, 40.5f, 10.5f, 5.5f, 255, false); });
+  for (const auto& [x, y] : {std::pair{61, 46}, {40, 46}, {61, 35}, {40, 35}}) {
+    EXPECT_EQ(at(pixels, x, y), 0xFFFF0000u) << x << ", " << y;
+  }
+  EXPECT_TRUE(sameRect(inkBox(pixels), SDL_Rect{40, 35, 22, 12}));
+  EXPECT_EQ(at(pixels, 50, 46), kPaper);
+
+  // With spans the rows between are opaque; the points keep their alpha only without spans.
+  pixels = drawn([&] { plotSymmetric(env.renderer(), colour, 50.0f, 40.0f, 10.0f, 5.0f, 128, true); });
+  for (int x = 40; x <= 60; ++x) {
+    EXPECT_EQ(at(pixels, x, 45), 0xFFFF0000u) << x;
+    EXPECT_EQ(at(pixels, x, 35), 0xFFFF0000u) << x;
+  }
+  pixels = drawn([&] { plotSymmetric(env.renderer(), colour, 50.0f, 40.0f, 10.0f, 5.0f, 128, false); });
+  const Uint32 half = at(pixels, 60, 45);
+  EXPECT_NE(half, kPaper);
+  EXPECT_NE(half, 0xFFFF0000u);
+  EXPECT_EQ(at(pixels, 40, 35), half);
+  EXPECT_EQ(at(pixels, 50, 45), kPaper);
+}
+
+TEST_F(WidgetTest, ARadiusBelowOneIsASquareCorner) {
+  // A pressed button of radius 1 asks for its inner ring at radius 0.
+  const SDL_Color colour{30, 60, 200, 0};
+  const SDL_Rect rect{20, 20, 30, 12};
+  Pixels pixels = drawn([&] { drawRoundedRect(env.renderer(), colour, rect, 0, false); });
+  EXPECT_TRUE(sameRect(inkBox(pixels), rect));
+  EXPECT_EQ(at(pixels, 20, 20), argb(colour));
+  EXPECT_EQ(at(pixels, 49, 31), argb(colour));
+  EXPECT_EQ(at(pixels, 30, 25), kPaper);
+  pixels = drawn([&] { drawRoundedRect(env.renderer(), colour, rect, 0, true); });
+  EXPECT_EQ(at(pixels, 30, 25), argb(colour));
+
+  UIButton button(1, u"OK", font->font, colour, colour, 1, env.renderer(), 20, 20, 0);
+  button.pressed = true;
+  pixels = drawn([&] { button.draw(); });
+  const SDL_Rect r = button.getRect();
+  EXPECT_EQ(at(pixels, r.x + 1, r.y + 1), argb(colour)) << "the ring's square corner";
 }
 
 }  // namespace
