@@ -157,6 +157,8 @@ std::string configFilePath() {
 #ifdef _WIN32
   constexpr const char* kSeparator = "\\";
 #else
+  // A backslash is an ordinary character in a POSIX file name: joined with one, HOME=/home/me
+  // would name a file "me\orlvane.ini" in /home instead of the file inside the home folder.
   constexpr const char* kSeparator = "/";
 #endif
   for (const char* name : {"SNAP_USER_DATA", "HOME", "HOMEPATH"}) {
@@ -255,6 +257,8 @@ bool saveSettings(const GameSettings& settings) {
   for (const auto& line : lines) {
     ok = ok && std::fprintf(out, "%s = %d\n", line.key, line.value) >= 0;
   }
+  // The text must leave stdio's buffer before the sync below, or the sync would find nothing
+  // to write and the rename could publish a file whose text was never on disk.
   ok = ok && std::fflush(out) == 0 && !std::ferror(out);
 #ifndef _WIN32
   // Without this a crash soon after the rename could leave an empty file under the new name.

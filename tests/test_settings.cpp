@@ -7,12 +7,15 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +24,46 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace orlvane {
+
+// What the configuration writer's fsync saw: the synced file's size, and what the target path
+// held at that moment. Defined here, this fsync takes the place of the C library's for the code
+// linked into this test; it syncs for real unless told to fail.
+struct SyncProbe {
+  std::string target;  // empty: not watching
+  int fail_with = 0;   // an errno to fail with, 0 to sync
+  struct Call {
+    long long size;
+    std::string target_content;
+    bool same_file_as_target;
+  };
+  std::vector<Call> calls;
+};
+SyncProbe sync_probe;
+
+}  // namespace orlvane
+
+extern "C" int fsync(int fd) {
+  orlvane::SyncProbe& probe = orlvane::sync_probe;
+  if (!probe.target.empty()) {
+    struct stat synced {};
+    struct stat target {};
+    fstat(fd, &synced);
+    const bool target_exists = stat(probe.target.c_str(), &target) == 0;
+    std::ifstream in(probe.target, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    probe.calls.push_back(
+        {static_cast<long long>(synced.st_size), content.str(),
+         target_exists && target.st_ino == synced.st_ino && target.st_dev == synced.st_dev});
+    if (probe.fail_with != 0) {
+      errno = probe.fail_with;
+      return -1;
+    }
+  }
+  return static_cast<int>(syscall(SYS_fsync, fd));
+}
 
 namespace orlvane {
 namespace {
@@ -533,6 +576,34 @@ TEST_F(SettingsTest, WriteErrorPartWayLeavesTheOldFileAlone) {
   EXPECT_FALSE(ok);
   EXPECT_NE(err.find(configPath()), std::string::npos) << err;
   EXPECT_EQ(readFile(configPath()), old);
+  EXPECT_EQ(listDir(dir_), std::vector<std::string>{"orlvane.ini"});
+}
+
+// The new text is on disk before it replaces the old file, so a crash right after the rename
+// cannot leave an empty or partial file under the name; a failed sync keeps the old file.
+TEST_F(SettingsTest, SaveSyncsTheWholeNewFileBeforeReplacingTheOldOne) {
+  const std::string old = "hex = 1\nwidth = 30\n";
+  writeFile(configPath(), old);
+  sync_probe = SyncProbe{configPath(), 0, {}};
+  const bool ok = save(optionDefaults());
+  const SyncProbe seen = sync_probe;
+  sync_probe = SyncProbe{};
+  ASSERT_TRUE(ok);
+  const std::string written = readFile(configPath());
+  ASSERT_EQ(seen.calls.size(), 1u);
+  EXPECT_EQ(seen.calls[0].size, static_cast<long long>(written.size()))
+      << "synced before the text was flushed";
+  EXPECT_FALSE(seen.calls[0].same_file_as_target) << "synced after the rename";
+  EXPECT_EQ(seen.calls[0].target_content, old);
+
+  sync_probe = SyncProbe{configPath(), EIO, {}};
+  std::string err;
+  const bool failed_ok = save(sentinel(), &err);
+  sync_probe = SyncProbe{};
+  EXPECT_FALSE(failed_ok);
+  EXPECT_NE(err.find(configPath()), std::string::npos) << err;
+  EXPECT_NE(err.find(std::strerror(EIO)), std::string::npos) << err;
+  EXPECT_EQ(readFile(configPath()), written);
   EXPECT_EQ(listDir(dir_), std::vector<std::string>{"orlvane.ini"});
 }
 
