@@ -5,13 +5,6 @@
 
 namespace orlvane {
 
-namespace {
-
-constexpr int kPanelX = 12;  // the board panel's corner; board points are measured from here
-constexpr int kPanelY = 55;
-
-}  // namespace
-
 MouseButtonsFn read_mouse_buttons = [] { return SDL_GetMouseState(nullptr, nullptr); };
 
 void GameApp::handleEvent() {
@@ -109,13 +102,13 @@ void GameApp::onLeftButtonDown(int x, int y) {
     field.chord_press_pending = true;
     field.pressed_x = -1;
     field.pressed_y = -1;
-    field.onChordMove(renderer, x - kPanelX, y - kPanelY);
+    field.onChordMove(renderer, x - kBoardPanelCorner.x, y - kBoardPanelCorner.y);
   } else {
     if (field.left_press_pending) {
       return;
     }
     field.left_press_pending = true;
-    field.pixelToCell(x - kPanelX, y - kPanelY, field.pressed_x, field.pressed_y);
+    field.pixelToCell(x - kBoardPanelCorner.x, y - kBoardPanelCorner.y, field.pressed_x, field.pressed_y);
   }
   if (field.face_state != Pressing) {
     field.face_state = Pressing;
@@ -180,7 +173,7 @@ bool GameApp::onLeftButtonUp(int x, int y) {
     } else {
       int cx = 0;
       int cy = 0;
-      field.pixelToCell(x - kPanelX, y - kPanelY, cx, cy);
+      field.pixelToCell(x - kBoardPanelCorner.x, y - kBoardPanelCorner.y, cx, cy);
       field.openCell(renderer, cx, cy);
       field.left_press_pending = false;
     }

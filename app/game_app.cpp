@@ -18,19 +18,19 @@
 
 namespace orlvane {
 
-SDL_Point logicalSize(bool hex, int width, int height) {
+SDL_Point logicalSize(bool hex, int columns, int rows) {
   if (!hex) {
-    return {16 * width + 40, 16 * height + 83};
+    return {16 * columns + 40, 16 * rows + 83};
   }
   // An even hexagonal width shows the board of the next odd width.
-  return {16 * width + (width % 2 != 0 ? 31 : 47), 18 * height + 73};
+  return {16 * columns + (columns % 2 != 0 ? 31 : 47), 18 * rows + 73};
 }
 
 GameApp::~GameApp() {
   cleanup();
 }
 
-bool GameApp::init(bool hex, bool scale, int width, int height, bool blue) {
+bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, bool blue) {
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
     logSdlError("SDL could not initialize! SDL Error: %s");
     running = false;
@@ -42,8 +42,9 @@ bool GameApp::init(bool hex, bool scale, int width, int height, bool blue) {
   }
   const int factor = scale ? 2 : 1;
   bool ok = true;
-  window = SDL_CreateWindow("Orlvane", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width * factor,
-                            height * factor, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+  window =
+      SDL_CreateWindow("Orlvane", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, logical_width * factor,
+                       logical_height * factor, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr) {
     logSdlError("Window could not be created! SDL Error: %s");
     ok = false;
@@ -72,7 +73,7 @@ bool GameApp::init(bool hex, bool scale, int width, int height, bool blue) {
     return false;
   }
   app_event_type = SDL_RegisterEvents(1);
-  layout(hex, width, height, blue, scale);
+  layout(hex, logical_width, logical_height, blue, scale);
   return loadMedia();
 }
 
@@ -145,22 +146,24 @@ void GameApp::redraw() {
   SDL_RenderPresent(renderer);
 }
 
-void GameApp::layout(bool hex, int width, int height, bool blue, bool scale) {
-  if (SDL_RenderSetLogicalSize(renderer, width, height) != 0) {
+void GameApp::layout(bool hex, int logical_width, int logical_height, bool blue, bool scale) {
+  if (SDL_RenderSetLogicalSize(renderer, logical_width, logical_height) != 0) {
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Could not set logical size");
   }
   if (hex) {
-    game_field = std::make_unique<HexGameField>(width, height, app_event_type, renderer, blue);
+    game_field =
+        std::make_unique<HexGameField>(logical_width, logical_height, app_event_type, renderer, blue);
   } else {
-    game_field = std::make_unique<SquareGameField>(width, height, app_event_type, renderer, blue);
+    game_field =
+        std::make_unique<SquareGameField>(logical_width, logical_height, app_event_type, renderer, blue);
   }
 
   time_digits = std::make_shared<Digits>(0, 17, 0, 3);
-  time_digits->x = width - 13 * 3 - 18;
+  time_digits->x = logical_width - 13 * 3 - 18;
   time_digits->y = 17;
   mines_digits = std::make_shared<Digits>(18, 17, 0, 3);
 
-  face_button = std::make_shared<FaceButton>(width / 2 - 12, 16, 24, 24);
+  face_button = std::make_shared<FaceButton>(logical_width / 2 - 12, 16, 24, 24);
   face_button->face_state = Normal;
   face_button->loadImages(renderer);
   settings_button = std::make_shared<SettingsButton>(time_digits->x - 20, time_digits->y + 10, 13, 13);
@@ -204,11 +207,11 @@ void GameApp::applySettings(const GameSettings& next) {
     const bool new_game = next.level != old.level || static_cast<long long>(next.density) * old.density < 0 ||
                           (next.density > 0 && old.density > 0 && next.density != old.density);
     if (next.scale != old.scale) {
-      int w = 0;
-      int h = 0;
-      SDL_RenderGetLogicalSize(renderer, &w, &h);
+      int logical_width = 0;
+      int logical_height = 0;
+      SDL_RenderGetLogicalSize(renderer, &logical_width, &logical_height);
       const int factor = next.scale ? 2 : 1;
-      SDL_SetWindowSize(window, w * factor, h * factor);
+      SDL_SetWindowSize(window, logical_width * factor, logical_height * factor);
       reloadScaledImages(next.scale);
     }
     if (next.blue != old.blue) {
@@ -227,12 +230,12 @@ void GameApp::applySettings(const GameSettings& next) {
     }
     return;
   }
-  const SDL_Point size = logicalSize(next.hex, next.width, next.height);
+  const SDL_Point logical = logicalSize(next.hex, next.width, next.height);
   game_field.reset();
   SDL_SetWindowTitle(window, "Orlvane");
   const int factor = next.scale ? 2 : 1;
-  SDL_SetWindowSize(window, size.x * factor, size.y * factor);
-  layout(next.hex, size.x, size.y, next.blue, next.scale);
+  SDL_SetWindowSize(window, logical.x * factor, logical.y * factor);
+  layout(next.hex, logical.x, logical.y, next.blue, next.scale);
   settings = next;
   newGame(settings);
 }
@@ -254,8 +257,8 @@ int runGame(int argc, char** argv) {
 #endif
   }
   GameApp app(settings);
-  const SDL_Point size = logicalSize(settings.hex, settings.width, settings.height);
-  if (!app.init(settings.hex, settings.scale, size.x, size.y, settings.blue)) {
+  const SDL_Point logical = logicalSize(settings.hex, settings.width, settings.height);
+  if (!app.init(settings.hex, settings.scale, logical.x, logical.y, settings.blue)) {
     app.cleanup();
     return 1;
   }

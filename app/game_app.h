@@ -14,8 +14,9 @@
 
 namespace orlvane {
 
-// Logical window size for a board: the renderer draws in these units at either window scale.
-SDL_Point logicalSize(bool hex, int width, int height);
+// Logical window size, in pixels, for a board of `columns` by `rows` cells (the settings' width
+// and height): the renderer draws in these units at either window scale.
+SDL_Point logicalSize(bool hex, int columns, int rows);
 
 class GameApp {
  public:
@@ -24,8 +25,9 @@ class GameApp {
   GameApp(const GameApp&) = delete;
   GameApp& operator=(const GameApp&) = delete;
 
-  // SDL, window, renderer and the companion libraries, then the board and the sounds.
-  bool init(bool hex, bool scale, int width, int height, bool blue);
+  // SDL, window, renderer and the companion libraries, then the board and the sounds. The size is
+  // the board's logical size in pixels (logicalSize), not its cell counts.
+  bool init(bool hex, bool scale, int logical_width, int logical_height, bool blue);
   bool loadMedia();
   // Releases everything in order; safe after a failed init and more than once.
   void cleanup();
@@ -38,7 +40,8 @@ class GameApp {
   bool onLeftButtonUp(int x, int y);
   void redraw();
 
-  void layout(bool hex, int width, int height, bool blue, bool scale);
+  // Builds the board and header for a logical size in pixels (logicalSize).
+  void layout(bool hex, int logical_width, int logical_height, bool blue, bool scale);
   void newGame(int level, int density, bool batch, bool auto_flags, bool qmarks, bool easy_start,
                int empty_rows_option, int distribution);
   void newGame(const GameSettings& s);
