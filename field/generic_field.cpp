@@ -225,7 +225,9 @@ GenericField::StepResult GenericField::openStep(SDL_Renderer* renderer, int x, i
     if (from_click) {
       openCompletedLines(x, y, renderer);
       if (won) {
-        return StepResult::Won;  // the lines took the last safe cells; declare only once
+        // The lines took the last safe cells and declared the win already; declaring it again
+        // would queue the success sound twice.
+        return StepResult::Won;
       }
     }
     runAutoFlags(renderer);
@@ -239,7 +241,9 @@ GenericField::StepResult GenericField::openStep(SDL_Renderer* renderer, int x, i
     // The safe-marked cells open before the clicked one; a loss among them does not stop the click.
     openCompletedLines(x, y, renderer);
     if (won) {
-      return StepResult::Won;  // opening a mine now would blow up a won board
+      // The lines took the last safe cells and won; opening the clicked mine now would leave a
+      // blasted mine on a won board.
+      return StepResult::Won;
     }
     if (c.state == Open) {
       return StepResult::Skipped;

@@ -176,7 +176,7 @@ void SquareGameField::placeMines() {
 
 void SquareGameField::relocateMine(int x, int y) {
   if (!isInside(x, y) || !cell(x, y).has_mine) {
-    return;
+    return;  // nothing to move; placing one anyway would add a mine
   }
   assert(safe_cells_left >= 1);  // somewhere else to put it
   setSquareMine(x, y, false);

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,34 @@ bool everyLineHasAMine(const GenericField& field) {
   return true;
 }
 
+// The board the loss review would show: the snapshot.
+BoardText backupText(GenericField& field) {
+  field.swapSnapshot();
+  const BoardText text = boardText(field);
+  field.swapSnapshot();
+  return text;
+}
+
+std::set<CellPos> mineSet(const GenericField& field) {
+  std::set<CellPos> mines;
+  for (int x = 1; x <= field.columns; ++x) {
+    for (int y = 1; y <= field.rows; ++y) {
+      if (field.cell(x, y).has_mine) mines.insert(CellPos{x, y});
+    }
+  }
+  return mines;
+}
+
+// The first (column, row) the standard generator gives from where it stands that `accept`
+// takes: the column is drawn first, then the row, as every mine move of the square board draws.
+CellPos nextDraw(int columns, int rows, const std::function<bool(const CellPos&)>& accept) {
+  for (;;) {
+    const int x = std::rand() % columns + 1;
+    const int y = std::rand() % rows + 1;
+    if (accept(CellPos{x, y})) return CellPos{x, y};
+  }
+}
+
 TEST(MineCount, WorkedValuesPerLevelAndDensity) {
   struct Case {
     int cells, level, density, mines;
@@ -206,6 +236,31 @@ TEST_F(FieldRules, DistributionTwoChoosesEitherLayoutOverNewGames) {
   EXPECT_EQ(uniform_full_with_distribution_0, 0);
 }
 
+TEST_F(FieldRules, DistributionTwoTakesThePerLineLayoutOnAnEvenDraw) {
+  // The clock seeds the choosing draw and both layouts, so in any one second the choice must give
+  // exactly the layout that distribution 1 (even draw) or 0 (odd draw) gives in that second.
+  auto field = emptyBoard(16, 12, event_type);
+  int even_draws = 0;
+  int odd_draws = 0;
+  for (std::uint32_t second = 1; second <= 12; ++second) {
+    SCOPED_TRACE(testing::Message() << "second " << second);
+    setClock(second);
+    std::srand(second);
+    const bool even = std::rand() % 2 == 0;
+    (even ? even_draws : odd_draws) += 1;
+    newGame(*field, 1, kNoDensity, even ? 1 : 0);
+    const BoardText chosen = boardText(*field);
+    newGame(*field, 1, kNoDensity, even ? 0 : 1);
+    ASSERT_NE(boardText(*field), chosen) << "both layouts coincide; the case shows nothing";
+    std::srand(second + 1000);  // whatever the generator held before, the clock decides
+    newGame(*field, 1, kNoDensity, 2);
+    EXPECT_EQ(boardText(*field), chosen)
+        << (even ? "even draw: per-line layout expected" : "odd draw: uniform layout expected");
+  }
+  EXPECT_GT(even_draws, 0);
+  EXPECT_GT(odd_draws, 0);
+}
+
 TEST_F(FieldRules, FirstClickNeverLosesAndEasyStartOpensAnArea) {
   struct Case {
     const char* name;
@@ -272,13 +327,82 @@ TEST_F(FieldRules, FirstClickNeverLosesAndEasyStartOpensAnArea) {
   }
 }
 
+TEST_F(FieldRules, FirstClickMovesMinesWithTheClockSeededDraws) {
+  // relocateMine reseeds the standard generator with the clock and draws column, then row;
+  // clearStartArea goes on drawing from wherever the generator stands, without reseeding.
+  const BoardText board{"*...........", ".........*..", "............", "....*.*.....", ".....*......",
+                        ".....*......", "............", "..*.........", "........*...", "...........*"};
+  struct Case {
+    const char* name;
+    CellPos click;
+    bool easy_start;
+  };
+  const Case cases[] = {
+      {"a mine, no easy start", {6, 5}, false},
+      {"a mine, easy start: relocation first, then its three mined neighbours", {6, 5}, true},
+      {"a safe cell, easy start: three mined neighbours, no relocation", {6, 4}, true},
+  };
+  constexpr std::uint32_t kSecond = 1717171717;
+  constexpr unsigned kEarlierSeed = 4242;  // where the generator stands before the click
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << PrintedBoard{board});
+    auto field = makeBoard(board, event_type);
+    field->easy_start = c.easy_start;
+    field->empty_rows_option = 2;
+    setClock(kSecond);
+
+    std::set<CellPos> expected = mineSet(*field);
+    std::srand(kEarlierSeed);
+    if (expected.erase(c.click) == 1) {
+      std::srand(kSecond);
+      expected.insert(
+          nextDraw(12, 10, [&](const CellPos& p) { return p != c.click && expected.count(p) == 0; }));
+    }
+    if (c.easy_start) {
+      const CellPos around[] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+      for (const CellPos& d : around) {
+        if (expected.erase(CellPos{c.click.x + d.x, c.click.y + d.y}) == 1) {
+          expected.insert(nextDraw(12, 10, [&](const CellPos& p) {
+            return (std::abs(p.x - c.click.x) >= 2 || std::abs(p.y - c.click.y) >= 2) &&
+                   expected.count(p) == 0;
+          }));
+        }
+      }
+    }
+
+    std::srand(kEarlierSeed);
+    field->openCell(nullptr, c.click.x, c.click.y);
+    EXPECT_EQ(mineSet(*field), expected) << PrintedBoard{boardText(*field)};
+    EXPECT_EQ(checkConsistency(*field), "");
+  }
+}
+
+TEST_F(FieldRules, MineMovesKeepTheNumbersRight) {
+  // Placing a mine twice, removing one that is not there or relocating from a mine-free cell must
+  // neither count a mine twice nor add one.
+  auto field = running({"*..", "...", "..."});
+  field->setSquareMine(1, 1, true);
+  field->setSquareMine(3, 3, false);
+  field->relocateMine(2, 2);
+  EXPECT_EQ(boardText(*field), (BoardText{"*..", "...", "..."}));
+  EXPECT_EQ(checkConsistency(*field), "");
+}
+
 TEST_F(FieldRules, ClickOnAFlaggedMineOnlyStartsTheClock) {
-  auto field = makeBoard({"F..", "...", "..x"}, event_type);
+  auto field = makeBoard({"*..", "1..", "..."}, event_type);
+  rightClick(*field, 3, 3);
+  rightClick(*field, 1, 1);  // the snapshot now holds the board just before this flag
+  events();
+  const BoardText before_last_flag{"*..", "1..", "..x"};
+  ASSERT_EQ(backupText(*field), before_last_flag);
   field->openCell(nullptr, 3, 3);
   EXPECT_FALSE(field->clock_running) << "a wrong flag is ignored";
+  field->openCell(nullptr, 1, 2);  // open already: ignored too
   field->openCell(nullptr, 1, 1);
   EXPECT_TRUE(field->clock_running);
-  EXPECT_EQ(boardText(*field), (BoardText{"F..", "...", "..x"}));
+  EXPECT_EQ(boardText(*field), (BoardText{"F..", "1..", "..x"}));
+  // None of these clicks was a move, so the loss review still goes back to before the last flag.
+  EXPECT_EQ(backupText(*field), before_last_flag);
   EXPECT_EQ(events(), std::vector<int>{});
 }
 
@@ -379,6 +503,20 @@ TEST_F(FieldRules, OpeningCells) {
        {3, 1},
        {"x2B2", "*..*", "**.."},
        {PlayConfirmSound},
+       false,
+       0},
+      {"option 0: a clicked mine whose lines take the last safe cells first is not opened on the won board",
+       {".*.", "...", "..."},
+       {2, 1},
+       {"1F1", "111", "000"},
+       {PlaySuccessSound, MinesLeftChanged},
+       false,
+       0},
+      {"option 0: a flood whose lines take the last safe cells wins once",
+       {"...*.", "...*."},
+       {1, 1},
+       {"002F2", "002F2"},
+       {PlaySuccessSound, MinesLeftChanged},
        false,
        0},
       {"option 1: auto flags of one pass complete the lines of the next",
@@ -547,6 +685,47 @@ TEST_F(FieldRules, Chords) {
         EXPECT_FALSE(field->cell(x, y).pressed && field->cell(x, y).state != Open) << CellPos{x, y};
       }
     }
+    EXPECT_EQ(checkConsistency(*field), "");
+  }
+}
+
+TEST_F(FieldRules, ChordsOpenCompletedLinesUnderOptionOne) {
+  // Column 5 holds no mine, so it is a completed line; only the opening of completed lines after
+  // each cell a chord opens reaches it. Rows all keep an unflagged mine in column 4.
+  struct Case {
+    const char* name;
+    BoardText board;
+    CellPos centre;
+    int empty_rows_option;
+    BoardText expected;
+  };
+  const Case cases[] = {
+      {"option 1, the chord opens numbers",
+       {"F..*..", "F2.*.*", "...*.."},
+       {2, 2},
+       1,
+       {"F22*3.", "F23*4*", "112*3."}},
+      {"option 1, the chord's only opening is an empty neighbour that floods",
+       {"F12*..", "113*.*", "...*.."},
+       {1, 2},
+       1,
+       {"F12*3.", "113*4*", "002*3."}},
+      {"option 0: a chord opens no lines, it only marks them safe",
+       {"F..*..", "F2.*.*", "...*.."},
+       {2, 2},
+       0,
+       {"F22*..", "F23*.*", "112*.."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << PrintedBoard{c.board});
+    auto field = running(c.board);
+    field->empty_rows_option = c.empty_rows_option;
+    field->setChordHighlight(nullptr, c.centre.x, c.centre.y);
+    field->takeSnapshot();
+    field->releaseChord(nullptr);
+    EXPECT_EQ(boardText(*field), c.expected);
+    EXPECT_FALSE(field->game_over);
+    EXPECT_EQ(events(), std::vector<int>{});
     EXPECT_EQ(checkConsistency(*field), "");
   }
 }
