@@ -182,29 +182,32 @@ TEST_F(TextTest, OneLineUnlessAPositiveWrapWidth) {
   }
 }
 
-TEST_F(TextTest, TextIsOpaqueThoughTheColourCarriesNoAlpha) {
+TEST_F(TextTest, TextIsOpaqueWhateverAlphaTheColourCarries) {
   SDLFont font(kArial, 14);
   ASSERT_NE(font.font, nullptr);
   // Colours are stored with alpha 0; the glyphs' cores must still cover the background fully.
-  const RenderedText text = renderText(env.renderer(), font.font, u"HIL", SDL_Color{200, 30, 40, 0}, 0);
-  ASSERT_NE(text.texture, nullptr);
-  SDL_SetRenderDrawColor(env.renderer(), 255, 255, 255, 255);
-  SDL_RenderClear(env.renderer());
-  const SDL_Rect where{10, 10, text.width, text.height};
-  SDL_RenderCopy(env.renderer(), text.texture, nullptr, &where);
-  SDL_DestroyTexture(text.texture);
-  const std::vector<Uint32> pixels = env.readPixels(&where);
-  int full = 0;
-  int partial = 0;
-  for (const Uint32 p : pixels) {
-    if (p == 0xFFC81E28u) {
-      ++full;
-    } else if (p != 0xFFFFFFFFu) {
-      ++partial;
+  for (const Uint8 alpha : {0, 1, 128}) {
+    SCOPED_TRACE("alpha " + std::to_string(alpha));
+    const RenderedText text = renderText(env.renderer(), font.font, u"HIL", SDL_Color{200, 30, 40, alpha}, 0);
+    ASSERT_NE(text.texture, nullptr);
+    SDL_SetRenderDrawColor(env.renderer(), 255, 255, 255, 255);
+    SDL_RenderClear(env.renderer());
+    const SDL_Rect where{10, 10, text.width, text.height};
+    SDL_RenderCopy(env.renderer(), text.texture, nullptr, &where);
+    SDL_DestroyTexture(text.texture);
+    const std::vector<Uint32> pixels = env.readPixels(&where);
+    int full = 0;
+    int partial = 0;
+    for (const Uint32 p : pixels) {
+      if (p == 0xFFC81E28u) {
+        ++full;
+      } else if (p != 0xFFFFFFFFu) {
+        ++partial;
+      }
     }
+    EXPECT_GE(full, 8) << "stems of H, I and L drawn in the full colour";
+    EXPECT_GT(partial, 0) << "edges anti-aliased";
   }
-  EXPECT_GE(full, 8) << "stems of H, I and L drawn in the full colour";
-  EXPECT_GT(partial, 0) << "edges anti-aliased";
 }
 
 TEST_F(TextTest, RenderingFailuresAreReportedOnStandardOutput) {

@@ -2,6 +2,8 @@
 // rectangles, check boxes and sliders, drawn on the software renderer and read back.
 #include "gfx/font.h"
 #include "support/sdl_env.h"
+#include "ui/checkbox.h"
+#include "ui/slider.h"
 #include "ui/widgets.h"
 
 #include <SDL_ttf.h>
@@ -332,8 +334,10 @@ TEST_F(WidgetTest, ContainerRoutesMouseEventsToButtons) {
       {Down, 20, 15, L, elsewhere, 0, "H---"},
       {Down, 20, 15, L, here, 0, "HP--"},
       {Leave, 0, 0, 0, elsewhere, 0, "HP--"},  // another window's leave
-      {Leave, 0, 0, 0, here, 0, "H---"},       // leaving releases without a click
-      {Up, 20, 15, L, here, 0, "H---"},
+      {Leave, 0, 0, 0, here, 0, "----"},       // leaving un-hovers and releases without a click
+      {Up, 20, 15, L, here, 0, "----"},
+      {Down, 20, 15, L, here, 0, "----"},  // back without a motion: not hovered, not pressed
+      {Motion, 20, 15, 0, here, 0, "H---"},
       {Down, 20, 15, L, here, 0, "HP--"},
       {Key, 20, 15, 0, here, 0, "HP--"},  // not a mouse event
       {Up, 20, 15, L, here, 1, "H---"},
@@ -440,9 +444,11 @@ TEST_F(WidgetTest, ContainerCallsWidgetsInListOrder) {
   EXPECT_EQ(run(buttonEvent(SDL_MOUSEBUTTONUP, here, SDL_BUTTON_LEFT, 300, 150)), 2);
   EXPECT_EQ(log, (Log{"first.release", "second.release"}));
 
-  // Leaving the window releases every widget and reports none of them.
+  // Leaving the window un-hovers and releases every widget and reports none of them.
+  ASSERT_TRUE(first.hovered && second.hovered);
   EXPECT_EQ(run(windowEvent(here, SDL_WINDOWEVENT_LEAVE)), 0);
   EXPECT_EQ(log, (Log{"first.release", "second.release", "aside.release"}));
+  EXPECT_FALSE(first.hovered || second.hovered || aside.hovered);
   // Other window events do nothing.
   EXPECT_EQ(run(windowEvent(here, SDL_WINDOWEVENT_ENTER)), 0);
   EXPECT_TRUE(log.empty());
@@ -450,18 +456,38 @@ TEST_F(WidgetTest, ContainerCallsWidgetsInListOrder) {
 
 // ---- Bevel ----
 
-// The expected picture around a widget: one character a pixel, '.' paper, 'g' grey, 'w' white.
+constexpr Uint32 kAccent = 0xFFC05F38u;     // (192, 95, 56)
+constexpr Uint32 kHoverGrey = 0xFF808080u;  // (128, 128, 128)
+constexpr Uint32 kThumbFace = 0xFFE0E0E0u;  // (224, 224, 224)
+
+char pictureChar(Uint32 p) {
+  switch (p) {
+    case kPaper:
+      return '.';
+    case 0xFF707070u:
+      return 'g';
+    case 0xFFFFFFFFu:
+      return 'w';
+    case 0xFF000000u:
+      return 'k';
+    case kAccent:
+      return 'a';
+    case kThumbFace:
+      return 't';
+    default:
+      return '?';
+  }
+}
+
+// The expected picture around a widget, one character a pixel: '.' paper, 'g' dark grey, 'w' white,
+// 'k' black, 'a' accent, 't' thumb face.
 void expectPicture(const Pixels& pixels, int left, int top, const std::vector<std::string>& rows) {
   for (size_t row = 0; row < rows.size(); ++row) {
     std::string seen;
     for (size_t col = 0; col < rows[row].size(); ++col) {
       const Uint32 p =
           test::pixelAt(pixels, kWidth, left + static_cast<int>(col), top + static_cast<int>(row));
-      seen += p == kPaper        ? '.'
-              : p == 0xFF707070u ? 'g'
-              : p == 0xFFFFFFFFu ? 'w'
-              : p == 0xFF000000u ? 'k'
-                                 : '?';
+      seen += pictureChar(p);
     }
     EXPECT_EQ(seen, rows[row]) << "row " << top + static_cast<int>(row);
   }
@@ -775,6 +801,366 @@ TEST_F(WidgetTest, ARadiusBelowOneIsASquareCorner) {
   pixels = drawn([&] { button.draw(); });
   const SDL_Rect r = button.getRect();
   EXPECT_EQ(at(pixels, r.x + 1, r.y + 1), argb(colour)) << "the ring's square corner";
+}
+
+// ---- Check boxes ----
+
+TEST_F(WidgetTest, CheckboxSizeAndCaptionPlace) {
+  UILabel probe(kSixtyPixels, font->font, kTextColour, env.renderer(), 0, 0, 0);
+  ASSERT_EQ(probe.text_width, 60);
+  const int line = probe.height();
+  const int wrapped_line = TTF_FontLineSkip(font->font);
+  const struct {
+    TTF_Font* font;
+    int min_width;
+    int w;
+    int h;
+    int label_w;
+  } cases[] = {
+      {font->font, 0, 84, line, 60},              // the box and its gap, then the caption
+      {font->font, 150, 150, wrapped_line, 126},  // the caption wraps at 126 and is that wide
+      {font->font, -3, 84, line, 60},
+      {nullptr, 0, 24, 16, 0},  // no caption: the box alone
+      {nullptr, 100, 100, 16, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("min_width " + std::to_string(c.min_width) + (c.font ? "" : " without font"));
+    UICheckbox box(5, kSixtyPixels, c.font, kTextColour, env.renderer(), 40, 30, c.min_width);
+    EXPECT_EQ(box.id, 5);
+    EXPECT_FALSE(box.ticked);
+    EXPECT_FALSE(box.pressed);
+    EXPECT_TRUE(sameRect(box.getRect(), SDL_Rect{40, 30, c.w, c.h}));
+    EXPECT_EQ(box.label.align, 0);
+    EXPECT_EQ(box.label.width(), c.label_w);
+    EXPECT_EQ(box.label.rect.x, 64);
+    EXPECT_EQ(box.label.rect.y, 30 + (c.h - box.label.height()) / 2);
+    // The whole rectangle, caption included, is the click target.
+    EXPECT_TRUE(box.hitTest(40 + c.w - 1, 30 + c.h - 1));
+    EXPECT_FALSE(box.hitTest(40 + c.w, 30));
+  }
+}
+
+TEST_F(WidgetTest, CheckboxTicksOnAClickCompletedOverIt) {
+  UICheckbox box(9, u"Easy start", font->font, kTextColour, env.renderer(), 20, 20, 0);
+  UIContainer container(env.window());
+  container.add(&box);
+  const Uint32 here = SDL_GetWindowID(env.window());
+  auto down = [&](int x, int y) {
+    return container.dispatchEvent(buttonEvent(SDL_MOUSEBUTTONDOWN, here, SDL_BUTTON_LEFT, x, y));
+  };
+  auto up = [&](int x, int y) {
+    return container.dispatchEvent(buttonEvent(SDL_MOUSEBUTTONUP, here, SDL_BUTTON_LEFT, x, y));
+  };
+  const int caption_x = 20 + 24 + 10;  // on the caption, not the box
+
+  container.dispatchEvent(motionEvent(here, caption_x, 25));
+  EXPECT_EQ(down(caption_x, 25), 0) << "a press alone changes nothing";
+  EXPECT_TRUE(box.pressed);
+  EXPECT_FALSE(box.ticked);
+  EXPECT_EQ(up(caption_x, 25), 9);
+  EXPECT_TRUE(box.ticked);
+  EXPECT_EQ(down(25, 25), 0);
+  EXPECT_EQ(up(25, 25), 9);
+  EXPECT_FALSE(box.ticked);
+
+  // Pressed, then the pointer leaves before the release: abandoned.
+  EXPECT_EQ(down(25, 25), 0);
+  container.dispatchEvent(motionEvent(here, 200, 100));
+  EXPECT_EQ(up(200, 100), 0);
+  EXPECT_FALSE(box.ticked);
+  EXPECT_FALSE(box.pressed);
+
+  // Pressed, the pointer leaves the window straight from the box: released without a tick.
+  container.dispatchEvent(motionEvent(here, 25, 25));
+  EXPECT_EQ(down(25, 25), 0);
+  EXPECT_EQ(container.dispatchEvent(windowEvent(here, SDL_WINDOWEVENT_LEAVE)), 0);
+  EXPECT_FALSE(box.pressed);
+  EXPECT_FALSE(box.hovered);
+  EXPECT_EQ(up(25, 25), 0);
+  EXPECT_FALSE(box.ticked);
+
+  EXPECT_FALSE(box.onDrag(25, 25));
+}
+
+TEST_F(WidgetTest, CheckboxBoxTickAndFocusFrame) {
+  const struct {
+    bool hovered;
+    bool pressed;
+    bool ticked;
+    Uint32 frame;  // at the focus frame's corners, 4 pixels out
+    Uint32 box;    // outline and tick
+  } cases[] = {
+      {false, false, false, kPaper, 0xFF000000u},    {false, false, true, kPaper, 0xFF000000u},
+      {true, false, false, kHoverGrey, 0xFF000000u}, {true, false, true, kHoverGrey, 0xFF000000u},
+      {true, true, false, kAccent, kAccent},         {true, true, true, kAccent, kAccent},
+      {false, true, true, kAccent, kAccent},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.hovered ? "hovered " : "") << (c.pressed ? "pressed " : "")
+                                    << (c.ticked ? "ticked" : "unticked"));
+    // A two-line caption makes the widget taller than the box, which is then centred.
+    UICheckbox box(1, u"Mines in\nevery row", font->font, kTextColour, env.renderer(), 30, 30, 150);
+    ASSERT_GT(box.height(), 30);
+    box.hovered = c.hovered;
+    box.pressed = c.pressed;
+    box.ticked = c.ticked;
+    const Pixels pixels = drawn([&] { box.draw(); });
+    const SDL_Rect r = box.getRect();
+    EXPECT_EQ(at(pixels, r.x - 4, r.y - 4), c.frame);
+    EXPECT_EQ(at(pixels, r.x + r.w + 3, r.y + r.h + 3), c.frame);
+    EXPECT_EQ(at(pixels, r.x - 4, r.y + r.h / 2), c.frame);
+    EXPECT_EQ(at(pixels, r.x - 3, r.y - 3), kPaper);
+    const int bx = r.x;
+    const int by = r.y + (r.h - 16) / 2;
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_EQ(at(pixels, bx + i, by), c.box) << i;
+      EXPECT_EQ(at(pixels, bx + i, by + 15), c.box) << i;
+      EXPECT_EQ(at(pixels, bx, by + i), c.box) << i;
+      EXPECT_EQ(at(pixels, bx + 15, by + i), c.box) << i;
+    }
+    EXPECT_EQ(at(pixels, bx + 7, by - 1), kPaper) << "the box is centred on the caption";
+    EXPECT_EQ(at(pixels, bx + 7, by + 16), kPaper);
+    // The tick fills 3 .. 12 inside the box; a gap of paper surrounds it.
+    for (int i = 3; i <= 12; ++i) {
+      EXPECT_EQ(at(pixels, bx + i, by + i), c.ticked ? c.box : kPaper) << i;
+    }
+    EXPECT_EQ(at(pixels, bx + 2, by + 2), kPaper);
+    EXPECT_EQ(at(pixels, bx + 13, by + 13), kPaper);
+    EXPECT_EQ(at(pixels, bx + 2, by + 7), kPaper);
+    EXPECT_EQ(at(pixels, bx + 7, by + 13), kPaper);
+    // The caption is drawn beside the box.
+    const SDL_Rect caption = box.label.getRect();
+    bool ink = false;
+    for (int x = caption.x; x < caption.x + caption.w && !ink; ++x) ink = at(pixels, x, r.y + 5) != kPaper;
+    EXPECT_TRUE(ink);
+  }
+}
+
+// ---- Sliders ----
+
+TEST(SliderArithmetic, TickStepGivesTwoToSixteenIntervals) {
+  const struct {
+    int min;
+    int max;
+    int step;
+  } cases[] = {
+      {0, 2, 1},  {12, 20, 1}, {0, 30, 2},  {12, 48, 3}, {250, 1000, 50},  // the worked examples
+      {0, 16, 1}, {0, 32, 2},  {0, 34, 17}, {0, 3, 1},   {-10, 10, 2},
+      {0, 1, 0},  {10, 27, 0}, {0, 19, 0},  {5, 5, 0},   {9, 3, 0},  // too few, prime or no range
+  };
+  for (const auto& c : cases) {
+    UISlider slider(1, c.min, c.max, nullptr, 0, 0, 100);
+    EXPECT_EQ(slider.tick_step, c.step) << c.min << " to " << c.max;
+  }
+}
+
+TEST(SliderArithmetic, ThumbPlaceAndValueUnderThePointer) {
+  // 12 to 48 on 200 pixels at x = 30: 190 pixels of travel for 36 units.
+  UISlider slider(1, 12, 48, nullptr, 30, 50, 200);
+  EXPECT_TRUE(sameRect(slider.getRect(), SDL_Rect{30, 50, 200, 24}));
+  EXPECT_EQ(slider.value, 12.0f);
+  const struct {
+    float value;
+    int left;
+  } thumbs[] = {
+      {12, 30},    {48, 220}, {30, 125}, {13, 35},  // 35.28 rounds down
+      {14.5f, 43},                                  // 43.19
+      {47, 215},                                    // 214.72 rounds up
+  };
+  for (const auto& t : thumbs) EXPECT_EQ(slider.thumb_left(t.value), t.left) << t.value;
+
+  const struct {
+    int p;
+    float value;
+  } points[] = {
+      {35, 12.0f},
+      {225, 48.0f},  // the track's two ends
+      {34, 12.0f},
+      {0, 12.0f},
+      {-50, 12.0f},  // left of it
+      {226, 48.0f},
+      {400, 48.0f},  // right of it
+      {130, 30.0f},  // the middle
+      {40, 12.0f + 5.0f * 36.0f / 190.0f},
+  };
+  for (const auto& pt : points) EXPECT_FLOAT_EQ(slider.value_at(pt.p), pt.value) << pt.p;
+
+  for (const auto& [v, expected] :
+       {std::pair{0, 12.0f}, {12, 12.0f}, {30, 30.0f}, {48, 48.0f}, {49, 48.0f}}) {
+    slider.setValue(v);
+    EXPECT_EQ(slider.value, expected) << v;
+  }
+}
+
+TEST(SliderArithmetic, EmptyRangeOrTrackKeepsTheThumbAtTheLeft) {
+  // Nothing to divide by: the thumb stays at the left end and every point means the minimum.
+  UISlider empty(1, 5, 5, nullptr, 30, 0, 100);
+  EXPECT_EQ(empty.thumb_left(5), 30);
+  EXPECT_EQ(empty.value_at(80), 5.0f);
+  UISlider narrow(1, 0, 10, nullptr, 30, 0, 10);
+  EXPECT_EQ(narrow.value_at(80), 0.0f);
+  EXPECT_EQ(narrow.thumb_left(0), 30);
+}
+
+TEST(SliderPress, OnTheThumbDragsOnTheTrackJumps) {
+  // 0 to 10 at x = 10, 110 wide: the thumb's left edge is 10 + 10 v.
+  const struct {
+    int start;
+    int px;
+    bool reported;
+    bool dragging;
+    int drag_offset;
+    float value;
+    const char* why;
+  } cases[] = {
+      {5, 60, false, true, -5, 5, "thumb's left edge"},
+      {5, 69, false, true, 4, 5, "thumb's right edge"},
+      {5, 70, false, false, 0, 5, "the column just right of the thumb"},
+      {5, 71, true, false, 0, 6, "track right of the thumb: 5.6 rounds to 6"},
+      {5, 59, true, false, 0, 4, "track left of it: 4.4 rounds to 4"},
+      {5, 115, true, false, 0, 10, "the track's right end"},
+      {5, 12, true, false, 0, 0, "left of the track's start"},
+      {10, 121, false, false, 0, 10, "already at the right end"},
+      {0, 5, false, false, 0, 0, "already at the left end"},
+      {0, 21, true, false, 0, 1, "0.6 rounds to 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    UISlider slider(3, 0, 10, nullptr, 10, 40, 110);
+    slider.setValue(c.start);
+    EXPECT_EQ(slider.onPress(c.px, 50), c.reported);
+    EXPECT_TRUE(slider.pressed);
+    EXPECT_EQ(slider.dragging, c.dragging);
+    EXPECT_EQ(slider.drag_offset, c.drag_offset);
+    EXPECT_EQ(slider.value, c.value);
+    // The release reports the slider while the pointer is over it, whatever the press did.
+    slider.hovered = true;
+    EXPECT_TRUE(slider.onRelease());
+    EXPECT_FALSE(slider.pressed);
+    EXPECT_FALSE(slider.dragging);
+    EXPECT_FALSE(slider.onRelease()) << "nothing left to release";
+  }
+  // On the thumb's columns but below the slider: not a grip, not the track.
+  UISlider slider(3, 0, 10, nullptr, 10, 40, 110);
+  slider.setValue(5);
+  EXPECT_FALSE(slider.onPress(65, 64));
+  EXPECT_FALSE(slider.dragging);
+  EXPECT_EQ(slider.value, 5.0f);
+}
+
+TEST(SliderPress, DraggingIsFractionalAndTheReleaseRoundsHalvesAwayFromZero) {
+  // -10 to 10 at x = 0, 50 wide: value_at(p) = (p - 5) / 2 - 10, thumb left = v + 10 doubled.
+  UISlider slider(4, -10, 10, nullptr, 0, 0, 50);
+  slider.hovered = true;
+  const struct {
+    int grab;  // where the thumb is pressed, its value being 0 (thumb 20..29)
+    int to;    // where the pointer is dragged
+    float dragged;
+    float released;
+  } cases[] = {
+      {25, 20, -2.5f, -3.0f},                            // halves go away from zero on both sides
+      {25, 30, 2.5f, 3.0f},       {21, 27, 3.0f, 3.0f},  // the grab point keeps its distance from the centre
+      {25, 26, 0.5f, 1.0f},       {25, 24, -0.5f, -1.0f}, {25, 200, 10.0f, 10.0f},  // clamped at the ends
+      {25, -200, -10.0f, -10.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("grab " + std::to_string(c.grab) + " to " + std::to_string(c.to));
+    slider.setValue(0);
+    EXPECT_FALSE(slider.onPress(c.grab, 5));
+    ASSERT_TRUE(slider.dragging);
+    EXPECT_TRUE(slider.onDrag(c.to, 5));
+    EXPECT_FLOAT_EQ(slider.value, c.dragged);
+    EXPECT_TRUE(slider.onRelease());
+    EXPECT_EQ(slider.value, c.released);
+  }
+  // A press on the track does not drag.
+  slider.setValue(0);
+  EXPECT_TRUE(slider.onPress(40, 5));
+  const float jumped = slider.value;
+  EXPECT_FALSE(slider.onDrag(45, 5));
+  EXPECT_EQ(slider.value, jumped);
+  slider.onRelease();
+  EXPECT_FALSE(slider.onDrag(45, 5)) << "not pressed";
+}
+
+TEST_F(WidgetTest, SliderThroughTheContainerStopsFollowingOutsideIt) {
+  UISlider slider(6, 0, 10, env.renderer(), 10, 40, 110);
+  slider.setValue(5);
+  UIContainer container(env.window());
+  container.add(&slider);
+  const Uint32 here = SDL_GetWindowID(env.window());
+  container.dispatchEvent(motionEvent(here, 65, 50));
+  EXPECT_EQ(container.dispatchEvent(buttonEvent(SDL_MOUSEBUTTONDOWN, here, SDL_BUTTON_LEFT, 65, 50)), 0);
+  EXPECT_EQ(container.dispatchEvent(motionEvent(here, 88, 50)), 6);
+  EXPECT_FLOAT_EQ(slider.value, 7.3f);
+  EXPECT_EQ(container.dispatchEvent(motionEvent(here, 100, 70)), 0) << "below the slider";
+  EXPECT_FLOAT_EQ(slider.value, 7.3f);
+  EXPECT_EQ(container.dispatchEvent(buttonEvent(SDL_MOUSEBUTTONUP, here, SDL_BUTTON_LEFT, 100, 70)), 0);
+  EXPECT_EQ(slider.value, 7.0f);
+  // A press on the track reports at once.
+  container.dispatchEvent(motionEvent(here, 110, 50));
+  EXPECT_EQ(container.dispatchEvent(buttonEvent(SDL_MOUSEBUTTONDOWN, here, SDL_BUTTON_LEFT, 110, 50)), 6);
+  EXPECT_EQ(slider.value, 10.0f);
+  EXPECT_EQ(container.dispatchEvent(buttonEvent(SDL_MOUSEBUTTONUP, here, SDL_BUTTON_LEFT, 110, 50)), 6);
+}
+
+TEST_F(WidgetTest, SliderDrawsTicksGrooveAndThumbInOrder) {
+  // 0 to 4 on 30 pixels: ticks every 5 pixels from x + 5, the groove 10 rows down, the thumb on top.
+  UISlider slider(1, 0, 4, env.renderer(), 5, 5, 30);
+  ASSERT_EQ(slider.tick_step, 1);
+  expectPicture(drawn([&] { slider.draw(); }), 4, 4,
+                {
+                    ".................................", ".wwwwwwwwwwg.....................",
+                    ".wtttttttttg....k....k....k......", ".wtttttttttg....k....k....k......",
+                    ".wtttttttttg....k....k....k......", ".wtttttttttg....k....k....k......",
+                    ".wtttttttttg....k....k....k......", ".wtttttttttg....k....k....k......",
+                    ".wtttttttttg.....................", ".wtttttttttg.....................",
+                    ".wtttttttttg.....................", ".wtttttttttgggggggggggggggw......",
+                    ".wtttttttttg..............w......", ".wtttttttttg..............w......",
+                    ".wtttttttttg..............w......", ".wtttttttttgwwwwwwwwwwwwwww......",
+                    ".wtttttttttg.....................", ".wtttttttttg.....................",
+                    ".wtttttttttg.....................", ".wtttttttttg.....................",
+                    ".wtttttttttg.....................", ".wtttttttttg.....................",
+                    ".wtttttttttg.....................", ".wtttttttttg.....................",
+                    ".wtttttttttg.....................", "..gggggggggg.....................",
+                    ".................................",
+                });
+  // Pressed at 3: an accent thumb over the ticks it covers, and the accent focus frame.
+  slider.setValue(3);
+  slider.pressed = true;
+  const Pixels pressed = drawn([&] { slider.draw(); });
+  expectPicture(pressed, 4, 4,
+                {
+                    ".................................", "................wwwwwwwwwwg......",
+                    "......k....k....waaaaaaaaag......", "......k....k....waaaaaaaaag......",
+                    "......k....k....waaaaaaaaag......", "......k....k....waaaaaaaaag......",
+                    "......k....k....waaaaaaaaag......", "......k....k....waaaaaaaaag......",
+                    "................waaaaaaaaag......", "................waaaaaaaaag......",
+                    "................waaaaaaaaag......", "......ggggggggggwaaaaaaaaag......",
+                    "......g.........waaaaaaaaag......", "......g.........waaaaaaaaag......",
+                    "......g.........waaaaaaaaag......", ".......wwwwwwwwwwaaaaaaaaag......",
+                    "................waaaaaaaaag......", "................waaaaaaaaag......",
+                    "................waaaaaaaaag......", "................waaaaaaaaag......",
+                    "................waaaaaaaaag......", "................waaaaaaaaag......",
+                    "................waaaaaaaaag......", "................waaaaaaaaag......",
+                    "................waaaaaaaaag......", ".................gggggggggg......",
+                    ".................................",
+                });
+  for (const auto& [x, y] : {std::pair{1, 1}, {38, 1}, {1, 32}, {38, 32}, {20, 1}}) {
+    EXPECT_EQ(at(pressed, x, y), kAccent) << x << ", " << y;
+  }
+  slider.pressed = false;
+  slider.hovered = true;
+  const Pixels hovered = drawn([&] { slider.draw(); });
+  EXPECT_EQ(at(hovered, 1, 1), kHoverGrey);
+  EXPECT_EQ(at(hovered, 38, 32), kHoverGrey);
+  EXPECT_EQ(at(hovered, 25, 10), kThumbFace);
+
+  // A prime range draws no ticks.
+  UISlider bare(1, 0, 17, env.renderer(), 5, 5, 100);
+  bare.setValue(17);
+  const Pixels no_ticks = drawn([&] { bare.draw(); });
+  for (int x = 5; x < 95; ++x) EXPECT_EQ(at(no_ticks, x, 8), kPaper) << x;
 }
 
 }  // namespace

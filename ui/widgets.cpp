@@ -89,8 +89,11 @@ int UIContainer::dispatchEvent(const SDL_Event& event) {
   if (!eventWindow(event, window) || window != window_id) return 0;
 
   if (event.type == SDL_WINDOWEVENT) {
-    // The pointer left the window: end every press, but a release out there is no click.
+    // The pointer left the window: end every press, but a release out there is no click. Nothing
+    // is under the pointer any more, so the hover goes first; otherwise a check box held down at
+    // the window's edge would tick itself as its press ended.
     if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+      for (UIControl* control : controls) control->setHovered(false);
       for (UIControl* control : controls) control->onRelease();
     }
     return 0;
