@@ -52,27 +52,32 @@ cell_looks() {  # screenshot.png
       }' "$WORK/probes.txt" -
 }
 
+# The clicked cell open, an area around it, and every probe either covered or uncovered.
+area_opened() {  # screenshot.png
+  cell_looks "$1" > "$WORK/after.txt"
+  grep -q '^10 5 open$' "$WORK/after.txt" || { echo "the clicked cell is not open"; return 1; }
+  opened="$(grep -c ' open$' "$WORK/after.txt" || true)"
+  [ "$opened" -gt 1 ] || { echo "$opened cell(s) open, expected an area"; return 1; }
+  ! grep ' other:' "$WORK/after.txt"
+}
+opened_after_click() { screenshot "$win" "$WORK/after.png" && area_opened "$WORK/after.png"; }
+
 write_config "hex = 1" "width = 20" "height = 10" "scale = 1" "easy_start = 1"
 start_game
 win="$(find_window)"
 read -r w h < <(window_size "$win")
 [ "$w" = 734 ] && [ "$h" = 506 ] || fail "hexagonal 20x10 window is ${w}x${h}, expected 734x506"
-sleep 0.5
+wait_frame "$win" "$WORK/before.png"
 
-screenshot "$win" "$WORK/before.png"
 cell_looks "$WORK/before.png" > "$WORK/before.txt"
 [ "$(wc -l < "$WORK/before.txt")" = 199 ] || fail "probed $(wc -l < "$WORK/before.txt") cells, expected 199"
 grep -v ' closed$' "$WORK/before.txt" && fail "cells not covered before the first click"
 
 # Cell (10, 5): a raised column; its hit area's middle is logical (166, 141).
-xdotool mousemove --window "$win" 332 282 click 1
-sleep 0.5
-screenshot "$win" "$WORK/after.png"
-cell_looks "$WORK/after.png" > "$WORK/after.txt"
-grep -q '^10 5 open$' "$WORK/after.txt" || fail "the clicked cell did not open"
-opened="$(grep -c ' open$' "$WORK/after.txt" || true)"
-[ "$opened" -gt 1 ] || fail "the first click opened $opened cells, expected an area"
-grep ' other:' "$WORK/after.txt" && fail "cells neither covered nor uncovered after the click"
+focus_window "$win"
+click_at "$win" 1 332 282
+wait_for "area opened by the first click on cell (10, 5)" opened_after_click
+opened="$(grep -c ' open$' "$WORK/after.txt")"
 
 close_window "$win"
 wait_exit

@@ -6,57 +6,67 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 GAME="$1"
 ASSETS="$2/assets"
 board() { /usr/bin/python3 "$E2E_LIB/board.py" "$@"; }
-shot() { screenshot "$win" "$WORK/$1.png"; echo "$WORK/$1.png"; }
 # Physical point of the centre of cell (x, y) at double scale.
 cell_point() { echo $(( (27 + 16 * ($1 - 1) + 8) * 2 )) $(( (70 + 16 * ($2 - 1) + 8) * 2 )); }
-click() {  # button x y
-  xdotool mousemove --window "$win" "$2" "$3"
-  sleep 0.1
-  xdotool click "$1"
-  sleep 0.4
+SHOT="$WORK/shot.png"
+shot() { screenshot "$win" "$SHOT"; }
+closed_count() { board closed "$SHOT" "$ASSETS" 20 10 | cut -d' ' -f1; }
+counter() { board counter "$SHOT" "$ASSETS" "$1" beedig; }  # left edge: 18 mines, 303 time
+
+# Conditions polled after each action; each prints what it saw when it does not hold yet.
+fresh_board() {
+  shot
+  local closed mines time
+  closed="$(closed_count)" mines="$(counter 18)" time="$(counter 303)"
+  echo "closed $closed, mines $mines, time $time"
+  [ "$closed" = 200 ] && [ "$mines" = 44 ] && [ "$time" = 0 ]
+}
+area_open() {
+  shot
+  local closed
+  closed="$(closed_count)"
+  echo "$closed closed cells"
+  [ "$closed" -lt 199 ] && [ "$closed" -gt 0 ] && [ "$(counter 18)" != none ]
+}
+mines_shown() {  # expected value
+  shot
+  local mines
+  mines="$(counter 18)"
+  echo "mines counter $mines"
+  [ "$mines" = "$1" ]
+}
+time_at_least() {  # value
+  shot
+  local t
+  t="$(counter 303)"
+  echo "time counter $t"
+  [ "$t" != none ] && [ "$t" -ge "$1" ]
 }
 
 start_game
 win="$(find_window)"
-sleep 0.5
-
-s="$(shot fresh)"
-read -r closed _ _ < <(board closed "$s" "$ASSETS" 20 10)
-[ "$closed" = 200 ] || fail "a fresh board shows $closed closed cells, expected 200"
-[ "$(board counter "$s" "$ASSETS" 18 beedig)" = 44 ] || fail "mines counter does not show 044"
-[ "$(board counter "$s" "$ASSETS" 303 beedig)" = 0 ] || fail "time counter does not show 000"
+wait_frame "$win" "$SHOT"
+fresh_board >/dev/null || fail "the first frame is not a fresh 20x10 board with 044 and 000: $(fresh_board)"
+focus_window "$win"
 
 # Easy start: the first click opens an area, not a single cell.
-click 1 $(cell_point 10 5)
-s="$(shot opened)"
-read -r closed cx cy < <(board closed "$s" "$ASSETS" 20 10)
-[ "$closed" -lt 199 ] || fail "the first click opened $((200 - closed)) cell(s), expected an area"
-[ "$closed" -gt 0 ] || fail "no closed cell left to flag"
-mines_after_click="$(board counter "$s" "$ASSETS" 18 beedig)"
+click_at "$win" 1 $(cell_point 10 5)
+wait_for "area opened by the first click" area_open
+read -r _ cx cy < <(board closed "$SHOT" "$ASSETS" 20 10)
+mines_after_click="$(counter 18)"
 
 # A right click on a closed cell flags it: the mines counter drops by one.
-click 3 $(cell_point "$cx" "$cy")
-s="$(shot flagged)"
-mines="$(board counter "$s" "$ASSETS" 18 beedig)"
-[ "$mines" = $((mines_after_click - 1)) ] || fail "mines counter $mines after a flag, expected $((mines_after_click - 1))"
+click_at "$win" 3 $(cell_point "$cx" "$cy")
+wait_for "mines counter at $((mines_after_click - 1)) after flagging ($cx, $cy)" mines_shown $((mines_after_click - 1))
 
-# The clock counts from the first click: at least 1 about 1.5 s after it, and still going.
-sleep 0.8
-s="$(shot clock1)"
-t1="$(board counter "$s" "$ASSETS" 303 beedig)"
-[ "$t1" != none ] && [ "$t1" -ge 1 ] || fail "time counter shows $t1 about 1.5 s after the first click"
-sleep 1.5
-s="$(shot clock2)"
-t2="$(board counter "$s" "$ASSETS" 303 beedig)"
-[ "$t2" != none ] && [ "$t2" -gt "$t1" ] || fail "time counter stopped at $t1 (then $t2)"
+# The clock counts from the first click, and keeps counting.
+wait_for "time counter at 1 or more" time_at_least 1
+t1="$(counter 303)"
+wait_for "time counter past $t1" time_at_least $((t1 + 1))
 
 # The face starts a new game: every cell closed again, both counters reset.
-click 1 360 56
-s="$(shot new_game)"
-read -r closed _ _ < <(board closed "$s" "$ASSETS" 20 10)
-[ "$closed" = 200 ] || fail "after the face click $closed cells are closed, expected 200"
-[ "$(board counter "$s" "$ASSETS" 18 beedig)" = 44 ] || fail "mines counter not reset"
-[ "$(board counter "$s" "$ASSETS" 303 beedig)" = 0 ] || fail "time counter not reset"
+click_at "$win" 1 360 56
+wait_for "fresh board after the face click" fresh_board
 
 close_window "$win"
 wait_exit

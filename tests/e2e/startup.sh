@@ -9,7 +9,9 @@ start_game
 win="$(find_window)"
 read -r w h < <(window_size "$win")
 [ "$w" = 720 ] && [ "$h" = 486 ] || fail "default window is ${w}x${h}, expected 720x486"
-sleep 0.5
+wait_frame "$win" "$WORK/first.png"
+# The first frame paints the background grey beside the board panel (logical (5, 50)).
+[ "$(pixel "$WORK/first.png" 10 100)" = 192,192,192 ] || fail "first frame lacks the background grey"
 close_window "$win"
 wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "closing the window exited with $EXIT_STATUS"
@@ -25,8 +27,7 @@ if xdotool search --name '^Orlvane$' >/dev/null 2>&1; then fail "help opened a w
 rm "$WORK/home/orlvane.ini"
 
 # With ASSET_PREFIX set no embedded asset is found, so the sounds fail to load: exit 1.
-HOME="$WORK/home" ASSET_PREFIX=/nowhere SDL_AUDIODRIVER=dummy "$GAME" >"$WORK/stdout" 2>"$WORK/stderr" &
-GAME_PID=$!
+start_game ASSET_PREFIX=/nowhere
 wait_exit
 [ "$EXIT_STATUS" = 1 ] || fail "ASSET_PREFIX run exited with $EXIT_STATUS, expected 1"
 echo "startup: ok"

@@ -1,5 +1,6 @@
 # Shared steps of the end-to-end tests: a private X server, the game started with a temporary
-# HOME, window look-up, screenshots and closing the window like a window manager does.
+# HOME, waits with deadlines for the window, its first frame and the effect of every action,
+# screenshots and closing the window like a window manager does.
 set -euo pipefail
 
 # The real binary runs on Mesa and X, whose drivers are unloaded before exit and leave leak reports
@@ -14,6 +15,9 @@ fi
 E2E_LIB="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 GAME_PID=""
 WORK="$(mktemp -d)"
+# Seconds each wait may take. A cold machine with an empty shader cache has shown first frames more
+# than 2 s after the window mapped, so this is generous; a wait that succeeds returns at once.
+E2E_DEADLINE="${E2E_DEADLINE:-60}"
 
 e2e_cleanup() {
   if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill -9 "$GAME_PID" 2>/dev/null || true; fi
@@ -21,7 +25,44 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -s "$WORK/stderr" ]; then
+    echo "--- the game's standard error:" >&2
+    tail -n 40 "$WORK/stderr" >&2
+  fi
+  exit 1
+}
+
+# Fails at once when the game was started, is not expected to exit, and has exited.
+GAME_EXITING=""
+game_alive() {
+  if [ -n "$GAME_PID" ] && [ -z "$GAME_EXITING" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then
+    fail "the game exited unexpectedly"
+  fi
+}
+
+# wait_for DESCRIPTION COMMAND [ARGS...]: runs COMMAND until it succeeds, polling, and fails with
+# DESCRIPTION when the deadline passes first. The last output of COMMAND is shown on failure.
+wait_for() {
+  local what="$1"
+  shift
+  local end=$((SECONDS + E2E_DEADLINE))
+  while :; do
+    if "$@" >"$WORK/wait.out" 2>&1; then return 0; fi
+    game_alive
+    if [ "$SECONDS" -ge "$end" ]; then
+      echo "--- last check: $(tail -n 5 "$WORK/wait.out")" >&2
+      fail "no $what within ${E2E_DEADLINE} s"
+    fi
+    sleep 0.1
+  done
+}
+
+# xvfb-run can hand over before its server accepts clients; a game started then finds no display
+# and would fall back to an invisible driver.
+x_answers() { xdpyinfo >/dev/null 2>&1; }
+wait_for "answer from the X server on $DISPLAY" x_answers
 
 # Writes the configuration file of the temporary HOME from the given "key = value" lines.
 write_config() {
@@ -29,24 +70,36 @@ write_config() {
   printf '%s\n' "$@" > "$WORK/home/orlvane.ini"
 }
 
-# Starts the game in the background with HOME pointing at the temporary folder.
+# The command that runs the game (arguments: extra VAR=value settings) with HOME and every cache
+# inside the test's folder: Mesa finds its shader cache through the password database, not $HOME,
+# unless told. SDL is held to X11 so that a missing display fails loudly instead of drawing
+# offscreen. SDL drops a button press that it handles within 10 ms of handling the window's focus
+# event; a loaded machine can deliver both in one batch however long the script waits, so the tests
+# let such clicks through.
+game_command() {
+  mkdir -p "$WORK/home" "$WORK/cache"
+  GAME_COMMAND=(env -u SNAP -u SNAP_USER_DATA -u ASSET_PREFIX HOME="$WORK/home" XDG_CACHE_HOME="$WORK/cache"
+    MESA_SHADER_CACHE_DIR="$WORK/cache/mesa_shader_cache" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+    SDL_MOUSE_FOCUS_CLICKTHROUGH=1 "$@" "$GAME")
+}
+
+# Starts the game in the background; GAME_PID is the game's own process (env execs it).
 start_game() {
-  mkdir -p "$WORK/home"
-  env -u SNAP -u SNAP_USER_DATA -u ASSET_PREFIX HOME="$WORK/home" \
-    SDL_AUDIODRIVER=dummy "$GAME" >"$WORK/stdout" 2>"$WORK/stderr" &
+  game_command "$@"
+  "${GAME_COMMAND[@]}" >"$WORK/stdout" 2>"$WORK/stderr" &
   GAME_PID=$!
+}
+
+visible_window() {
+  local id
+  id="$(xdotool search --onlyvisible --name '^Orlvane$' 2>/dev/null | head -n 1 || true)"
+  [ -n "$id" ] && echo "$id"
 }
 
 # Prints the id of the game's window once it is mapped.
 find_window() {
-  local id=""
-  for _ in $(seq 1 100); do
-    id="$(xdotool search --onlyvisible --name '^Orlvane$' 2>/dev/null | head -n 1 || true)"
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    kill -0 "$GAME_PID" 2>/dev/null || { cat "$WORK/stderr" >&2; fail "game exited before showing a window"; }
-    sleep 0.1
-  done
-  fail "no window titled Orlvane"
+  wait_for "window titled Orlvane" visible_window
+  cat "$WORK/wait.out"
 }
 
 # Prints "W H" of the window.
@@ -58,6 +111,51 @@ screenshot() {  # window-id output.png
   import -window "$1" "$2"
 }
 
+# Signature of a screenshot's pixels, blind to the file's metadata.
+shot_signature() { identify -format '%#' "$1"; }
+
+# A frame counts as drawn when it is not one flat colour (an unpainted GL window reads back black)
+# and as complete when the next screenshot shows the same picture.
+frame_ready() {  # window-id output.png
+  local prev="$WORK/frame_prev.png"
+  screenshot "$1" "$2" || return 1
+  [ "$(identify -format '%k' "$2")" -gt 1 ] || { echo "the window is one flat colour"; return 1; }
+  if [ -f "$prev" ] && [ "$(shot_signature "$prev")" = "$(shot_signature "$2")" ]; then
+    rm -f "$prev"
+    return 0
+  fi
+  cp "$2" "$prev"
+  echo "the picture is still changing"
+  return 1
+}
+
+# Waits for the window's first complete frame and leaves its screenshot in the given file.
+wait_frame() {  # window-id output.png
+  rm -f "$WORK/frame_prev.png"
+  wait_for "complete frame in window $1" frame_ready "$1" "$2"
+}
+
+# Gives the window the input focus before any click, so that no click races a focus change.
+focus_window() {  # window-id
+  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+  sleep 0.2
+}
+
+pointer_at() {  # x y (root coordinates)
+  [ "$(xdotool getmouselocation --shell | sed -n 's/^[XY]=//p' | tr '\n' ' ')" = "$1 $2 " ]
+}
+
+# Moves the pointer to window point (x, y), waits until the server has it there, lets it settle,
+# then clicks. The caller waits for the effect the click must have.
+click_at() {  # window-id button x y
+  local wx wy
+  read -r wx wy < <(xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}')
+  xdotool mousemove --window "$1" "$3" "$4"
+  wait_for "pointer at ($3, $4) of the window" pointer_at $((wx + $3)) $((wy + $4))
+  sleep 0.1
+  xdotool click "$2"
+}
+
 # Colour of one pixel of a PNG as "r,g,b".
 pixel() {  # file x y
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
@@ -67,15 +165,15 @@ close_window() {
   /usr/bin/python3 "$E2E_LIB/xclose.py" "$1"
 }
 
-# Waits (up to 10 s) for the game to end and sets EXIT_STATUS. Not for use in $(...): a subshell
-# cannot wait for the game.
+game_gone() { ! kill -0 "$GAME_PID" 2>/dev/null; }
+
+# Waits for the game to end and sets EXIT_STATUS. Not for use in $(...): a subshell cannot wait
+# for the game.
 wait_exit() {
+  GAME_EXITING=1
+  wait_for "exit of the game" game_gone
   EXIT_STATUS=0
-  for _ in $(seq 1 100); do
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$GAME_PID" 2>/dev/null && fail "the game did not exit"
   wait "$GAME_PID" || EXIT_STATUS=$?
   GAME_PID=""
+  GAME_EXITING=""
 }
