@@ -31,12 +31,12 @@ GameApp::~GameApp() {
 }
 
 bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, bool blue) {
+  cleaned_up_ = false;
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
     logSdlError("SDL could not initialize! SDL Error: %s");
     running = false;
     return false;
   }
-  libraries_open_ = true;
   if (!SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0")) {
     SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Linear texture filtering not enabled!");
   }
@@ -87,10 +87,14 @@ bool GameApp::loadMedia() {
   return true;
 }
 
+// Runs the same way on every exit, a failed SDL_Init included: the shutdown lines always mark the
+// end of a run, and SDL_Quit is what undoes whatever part of SDL was set up. Every step tolerates
+// what init never reached, and each library's quit is harmless when it never started.
 void GameApp::cleanup() {
-  if (!libraries_open_) {
+  if (cleaned_up_) {
     return;
   }
+  cleaned_up_ = true;
   SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Clean enter");
   SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Delete game_field");
   game_field.reset();
@@ -115,7 +119,6 @@ void GameApp::cleanup() {
   TTF_Quit();
   IMG_Quit();
   SDL_Quit();
-  libraries_open_ = false;
 }
 
 void GameApp::run() {
@@ -203,9 +206,14 @@ void GameApp::newGame(const GameSettings& s) {
 void GameApp::applySettings(const GameSettings& next) {
   const GameSettings old = settings;
   if (next.hex == old.hex && next.width == old.width && next.height == old.height) {
-    // A density switched on or off, or a different custom density, changes the mine count.
-    const bool new_game = next.level != old.level || static_cast<long long>(next.density) * old.density < 0 ||
-                          (next.density > 0 && old.density > 0 && next.density != old.density);
+    // The custom level is on exactly when the density is positive; switching it on or off, or
+    // changing the custom density, changes the mine count. Zero counts as off like any negative
+    // value: a sign test on the product alone would let 0 -> 1000 switch the custom level on while
+    // the running game kept the level's mines and counter colours.
+    const bool custom_before = old.density > 0;
+    const bool custom_after = next.density > 0;
+    const bool new_game = next.level != old.level || custom_before != custom_after ||
+                          (custom_after && next.density != old.density);
     if (next.scale != old.scale) {
       int logical_width = 0;
       int logical_height = 0;

@@ -29,7 +29,8 @@ class GameApp {
   // the board's logical size in pixels (logicalSize), not its cell counts.
   bool init(bool hex, bool scale, int logical_width, int logical_height, bool blue);
   bool loadMedia();
-  // Releases everything in order; safe after a failed init and more than once.
+  // Releases everything in order and closes the libraries, whatever init reached; a second call
+  // does nothing until the next init.
   void cleanup();
 
   // Blocks until the window closes.
@@ -73,7 +74,7 @@ class GameApp {
   bool inLossReview() const;
   void reloadScaledImages(bool scale);
 
-  bool libraries_open_ = false;
+  bool cleaned_up_ = false;
 };
 
 // The entry point's work: settings, SDL start-up, the loop and shutdown. Returns the exit status.

@@ -4,9 +4,20 @@
 #include "field/square_field.h"
 #include "support/board_fixture.h"
 
+#include <SDL_image.h>
 #include <SDL_mixer.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace orlvane {
@@ -19,30 +30,160 @@ Uint32 fakeMouseButtons() {
   return held_buttons;
 }
 
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    set(value);
+  }
+  ~ScopedEnv() { set(old_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  void set(const std::optional<std::string>& value) {
+    if (value) {
+      setenv(name_, value->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// Records every SDL log line, at every priority, while it exists. SDL drops a message's final line
+// feed before the output function sees it: "SDL timer destructor\n" is recorded without it.
+class LogCapture {
+ public:
+  struct Line {
+    int category;
+    SDL_LogPriority priority;
+    std::string text;
+  };
+
+  LogCapture() {
+    SDL_LogGetOutputFunction(&old_fn_, &old_data_);
+    SDL_LogSetOutputFunction(&LogCapture::record, this);
+    SDL_LogSetAllPriority(SDL_LOG_PRIORITY_VERBOSE);
+  }
+  ~LogCapture() {
+    SDL_LogSetOutputFunction(old_fn_, old_data_);
+    SDL_LogResetPriorities();
+  }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  // The texts of one category, optionally only those of one priority.
+  std::vector<std::string> texts(int category, std::optional<SDL_LogPriority> priority = std::nullopt) const {
+    std::vector<std::string> out;
+    for (const Line& line : lines) {
+      if (line.category == category && (!priority || line.priority == *priority)) out.push_back(line.text);
+    }
+    return out;
+  }
+  // The application's lines that are among `wanted`, in the order they were written.
+  std::vector<std::string> appLinesAmong(const std::vector<std::string>& wanted) const {
+    std::vector<std::string> out;
+    for (const std::string& text : texts(SDL_LOG_CATEGORY_APPLICATION)) {
+      if (std::find(wanted.begin(), wanted.end(), text) != wanted.end()) out.push_back(text);
+    }
+    return out;
+  }
+  // Forgets what was recorded. SDL_Quit resets the priorities, so they are raised again.
+  void clear() {
+    lines.clear();
+    SDL_LogSetAllPriority(SDL_LOG_PRIORITY_VERBOSE);
+  }
+
+  std::vector<Line> lines;
+
+ private:
+  static void record(void* self, int category, SDL_LogPriority priority, const char* message) {
+    static_cast<LogCapture*>(self)->lines.push_back({category, priority, message});
+  }
+  SDL_LogOutputFunction old_fn_ = nullptr;
+  void* old_data_ = nullptr;
+};
+
+bool startsWithAndGoesOn(const std::string& text, const std::string& prefix) {
+  return text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The start-up's own failure lines among `errors` (image loaders report missing files as well).
+std::vector<std::string> startupFailures(const std::vector<std::string>& errors) {
+  static const char* const kPrefixes[] = {
+      "SDL could not initialize!",       "Window could not be created!",    "Renderer could not be created!",
+      "SDL_image could not initialize!", "SDL_mixer could not initialize!", "SDL_ttf could not initialize!",
+  };
+  std::vector<std::string> out;
+  for (const std::string& text : errors) {
+    for (const char* prefix : kPrefixes) {
+      if (text.rfind(prefix, 0) == 0) out.push_back(text);
+    }
+  }
+  return out;
+}
+
+constexpr const char* kBoardDestroyed = "test board destroyed";
+
+// A board that notes its own destruction. Comparing field pointers cannot tell "the same board"
+// from a new one that the allocator put at the old address; a destructor that ran can.
+class TrackedField : public SquareGameField {
+ public:
+  TrackedField(const SquareGameField& layout_from, Uint32 event_type, SDL_Renderer* renderer, int* destroyed)
+      : SquareGameField(layout_from.width, layout_from.height, event_type, renderer, true),
+        destroyed_(destroyed) {}
+  ~TrackedField() override {
+    ++*destroyed_;
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "%s", kBoardDestroyed);
+  }
+  TrackedField(const TrackedField&) = delete;
+  TrackedField& operator=(const TrackedField&) = delete;
+
+ private:
+  int* destroyed_;
+};
+
 // A running application on the default 20 x 10 board at double scale, with a board laid out by
 // the test instead of at random.
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     held_buttons = 0;
+    saved_mouse_hook_ = read_mouse_buttons;
     read_mouse_buttons = fakeMouseButtons;
     const SDL_Point size = logicalSize(false, 20, 10);
     ASSERT_TRUE(app.init(false, true, size.x, size.y, true));
     app.newGame(app.settings);
     drain();
   }
-  void TearDown() override { app.cleanup(); }
+  void TearDown() override {
+    app.cleanup();
+    read_mouse_buttons = saved_mouse_hook_;
+  }
 
-  // Replaces the board with one drawn as text (20 x 10), keeping the application's images scale.
+  // Replaces the board with one drawn as text (20 x 10), keeping the application's image scale.
+  // The board notes its destruction in `boards_destroyed`.
   void useBoard(const BoardText& text) {
-    app.game_field = test::makeBoard(text, app.app_event_type, app.renderer);
-    app.game_field->reloadImages(app.renderer, true);
-    app.game_field->auto_flags = false;
-    app.game_field->easy_start = false;
-    app.game_field->qmarks = true;
-    app.game_field->batch = true;
-    app.game_field->empty_rows_option = 2;  // mine-free lines would open at the first click
+    // A clock of the replaced board would otherwise tick into this one.
+    app.timer.reset();
+    const auto drawn = test::makeBoard(text);
+    auto board = std::make_unique<TrackedField>(*drawn, app.app_event_type, app.renderer, &boards_destroyed);
+    board->cells = drawn->cells;
+    board->mines_left = drawn->mines_left;
+    board->safe_cells_left = drawn->safe_cells_left;
+    board->takeSnapshot();
+    board->reloadImages(app.renderer, true);
+    board->auto_flags = false;
+    board->easy_start = false;
+    board->qmarks = true;
+    board->batch = true;
+    board->empty_rows_option = 2;  // mine-free lines would open at the first click
+    app.game_field = std::move(board);
     app.mines_digits->setValue(app.game_field->mines_left);
+    boards_destroyed = 0;
   }
 
   SquareGameField& field() { return static_cast<SquareGameField&>(*app.game_field); }
@@ -89,7 +230,7 @@ class AppTest : public ::testing::Test {
 
   // The logical rectangle of a cell, read back from the renderer in window pixels.
   std::vector<Uint32> cellPixels(int x, int y) {
-    const SDL_Rect r{(27 + 16 * (x - 1)) * 2, (70 + 16 * (y - 1)) * 2, 32, 32};
+    const SDL_Rect r{(field().origin_x + 16 * (x - 1)) * 2, (field().origin_y + 16 * (y - 1)) * 2, 32, 32};
     std::vector<Uint32> px(32 * 32);
     EXPECT_EQ(SDL_RenderReadPixels(app.renderer, &r, SDL_PIXELFORMAT_ARGB8888, px.data(), 32 * 4), 0);
     return px;
@@ -99,27 +240,98 @@ class AppTest : public ::testing::Test {
     app.redraw();
   }
 
+  SDL_Point windowSize() {
+    SDL_Point size{};
+    SDL_GetWindowSize(app.window, &size.x, &size.y);
+    return size;
+  }
+  SDL_Point rendererLogicalSize() {
+    SDL_Point size{};
+    SDL_RenderGetLogicalSize(app.renderer, &size.x, &size.y);
+    return size;
+  }
+
+  // A game under way on the walled board: an area open around (5, 5) and a clock that has
+  // counted 5 seconds. The clock's start is the marker that a new clock would not carry.
+  void startGame() {
+    useBoard(kWalledBoard);
+    click(centre(5, 5));
+    ASSERT_NE(app.timer, nullptr);
+    clock_start = SDL_GetTicks() - 5000;
+    app.timer->start_ticks = clock_start;
+    pushAppEvent(app.app_event_type, Tick);
+    drain();
+    ASSERT_EQ(app.time_digits->value, 5);
+  }
+  // The game started by startGame goes on: same board, its open area, its clock.
+  void expectGameKept() {
+    EXPECT_EQ(boards_destroyed, 0);
+    EXPECT_EQ(field().cell(5, 5).state, Open);
+    EXPECT_TRUE(field().clock_running);
+    ASSERT_NE(app.timer, nullptr);
+    EXPECT_EQ(app.timer->start_ticks, clock_start);
+    EXPECT_EQ(app.time_digits->value, 5);
+    EXPECT_EQ(field().elapsed_seconds, 5);
+  }
+  // A new game on the same board object: covered again, clock stopped, time counter at 0.
+  void expectNewGameOnSameBoard() {
+    EXPECT_EQ(boards_destroyed, 0);
+    EXPECT_EQ(field().cell(5, 5).state, Closed);
+    EXPECT_FALSE(field().clock_running);
+    EXPECT_EQ(app.timer, nullptr);
+    EXPECT_EQ(app.time_digits->value, 0);
+    EXPECT_EQ(field().elapsed_seconds, 0);
+    EXPECT_EQ(app.mines_digits->value, field().mines_left);
+  }
+
+  static const BoardText kWalledBoard;
   GameApp app{GameSettings{}};
+  int boards_destroyed = 0;
+  Uint32 clock_start = 0;
+  MouseButtonsFn saved_mouse_hook_ = nullptr;
 };
 
 // Three mines in the top-left corner and a wall of mines down column 10: a click left of the wall
-// opens an area without winning the game.
-const BoardText kWalledBoard = {
+// opens the whole left side without winning; a click right of it then opens the rest and wins.
+const BoardText AppTest::kWalledBoard = {
     "**.......*..........", "*........*..........", ".........*..........", ".........*..........",
     ".........*..........", ".........*..........", ".........*..........", ".........*..........",
     ".........*..........", ".........*..........",
 };
 
+// A satisfied 1 at (2, 2) whose flag is at (1, 1).
+const BoardText kChordBoard = {
+    "F........*..........", ".1.......*..........", ".........*..........", ".........*..........",
+    ".........*..........", ".........*..........", ".........*..........", ".........*..........",
+    ".........*..........", ".........*..........",
+};
+
+TEST(LogicalSize, FollowsTheBoardKindAndItsCellCounts) {
+  const struct {
+    bool hex;
+    int columns, rows;
+    SDL_Point size;
+  } cases[] = {
+      {false, 20, 10, {360, 243}}, {false, 48, 40, {808, 723}}, {false, 12, 10, {232, 243}},
+      {true, 9, 10, {175, 253}},   {true, 10, 10, {207, 253}},  // even: the width of the next odd
+      {true, 11, 10, {207, 253}},  {true, 20, 10, {367, 253}},  {true, 48, 40, {815, 793}},
+      {true, 12, 40, {239, 793}},
+  };
+  for (const auto& c : cases) {
+    const SDL_Point size = logicalSize(c.hex, c.columns, c.rows);
+    EXPECT_EQ(size.x, c.size.x) << (c.hex ? "hex " : "square ") << c.columns << " x " << c.rows;
+    EXPECT_EQ(size.y, c.size.y) << (c.hex ? "hex " : "square ") << c.columns << " x " << c.rows;
+  }
+}
+
 TEST_F(AppTest, WindowAndHeaderFollowTheBoardSize) {
-  int w = 0;
-  int h = 0;
-  SDL_GetWindowSize(app.window, &w, &h);
-  EXPECT_EQ(w, 720);
-  EXPECT_EQ(h, 486);
+  const SDL_Point window = windowSize();
+  EXPECT_EQ(window.x, 720);
+  EXPECT_EQ(window.y, 486);
   EXPECT_STREQ(SDL_GetWindowTitle(app.window), "Orlvane");
-  SDL_RenderGetLogicalSize(app.renderer, &w, &h);
-  EXPECT_EQ(w, 360);
-  EXPECT_EQ(h, 243);
+  const SDL_Point logical = rendererLogicalSize();
+  EXPECT_EQ(logical.x, 360);
+  EXPECT_EQ(logical.y, 243);
   EXPECT_EQ(app.mines_digits->x, 18);
   EXPECT_EQ(app.time_digits->x, 303);
   EXPECT_EQ(app.face_button->x, 168);
@@ -145,22 +357,42 @@ TEST_F(AppTest, LeftClickOpensAndTheFaceShowsThePress) {
   EXPECT_EQ(app.face_button->face_state, Normal);
 }
 
-TEST_F(AppTest, DragMovesTheSunkenCell) {
+TEST_F(AppTest, WinningReleaseShowsTheWonFaceAndStopsTheClock) {
+  useBoard(kWalledBoard);
+  click(centre(5, 5));
+  drain();
+  ASSERT_NE(app.timer, nullptr);
+  click(centre(15, 5));  // opens everything right of the wall: the last safe cells
+  EXPECT_TRUE(field().won);
+  EXPECT_EQ(field().face_state, Won);
+  EXPECT_EQ(app.timer, nullptr);
+  const std::vector<int> codes = drain();
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), PlaySuccessSound), 1);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), PlayConfirmSound), 0);
+  EXPECT_EQ(app.face_button->face_state, Won);
+  EXPECT_FALSE(app.settings_button->alert);  // a won game has nothing to review
+  EXPECT_EQ(app.mines_digits->value, field().mines_left);
+}
+
+TEST_F(AppTest, DragAcrossThreeCellsSinksOnlyTheOneUnderThePointer) {
   useBoard(kWalledBoard);
   render();
-  const std::vector<Uint32> closed = cellPixels(9, 4);
-  press(centre(8, 4));
-  app.needs_redraw = false;
+  const std::vector<Uint32> closed = cellPixels(7, 4);
+  press(centre(7, 4));
+  move(centre(8, 4));
   move(centre(9, 4));
-  EXPECT_TRUE(app.needs_redraw);
   EXPECT_EQ(field().pressed_x, 9);
   EXPECT_EQ(field().pressed_y, 4);
   render();
-  // The pressed cell is drawn as the opened image; its old place looks closed again.
+  EXPECT_EQ(cellPixels(7, 4), closed) << "the first cell still looks pressed";
+  EXPECT_EQ(cellPixels(8, 4), closed) << "the second cell still looks pressed";
   EXPECT_NE(cellPixels(9, 4), closed);
-  EXPECT_EQ(cellPixels(8, 4), closed);
-  release(centre(9, 4));
+  release(centre(9, 4));  // a 3 beside the wall: it opens alone
   EXPECT_EQ(field().cell(9, 4).state, Open);
+  EXPECT_EQ(field().cell(7, 4).state, Closed);
+  EXPECT_EQ(field().cell(8, 4).state, Closed);
+  render();
+  EXPECT_EQ(cellPixels(7, 4), closed);
 }
 
 TEST_F(AppTest, FaceButtonStartsANewGameOnlyWhenReleasedOverIt) {
@@ -176,21 +408,11 @@ TEST_F(AppTest, FaceButtonStartsANewGameOnlyWhenReleasedOverIt) {
   EXPECT_FALSE(field().clock_running);
   EXPECT_EQ(app.timer, nullptr);
   EXPECT_EQ(app.mines_digits->value, field().mines_left);
+  EXPECT_EQ(boards_destroyed, 0);
 }
 
 TEST_F(AppTest, ChordHighlightsThenOpensTheNeighbours) {
-  useBoard({
-      "F........*..........",
-      ".1.......*..........",
-      ".........*..........",
-      ".........*..........",
-      ".........*..........",
-      ".........*..........",
-      ".........*..........",
-      ".........*..........",
-      ".........*..........",
-      ".........*..........",
-  });
+  useBoard(kChordBoard);
   // Left first, then right with the left held: a chord on the satisfied 1 at (2, 2).
   press(centre(2, 2));
   press(centre(2, 2), SDL_BUTTON_RIGHT);
@@ -219,6 +441,36 @@ TEST_F(AppTest, ChordHighlightsThenOpensTheNeighbours) {
   }
 }
 
+// The right button goes down first; the left press that follows is a chord only when chording is
+// on, and chording reaches the running game through the settings.
+TEST_F(AppTest, LeftPressWithTheRightHeldChordsOnlyWhenChordingIsOn) {
+  for (const bool batch : {true, false}) {
+    SCOPED_TRACE(batch ? "chording on" : "chording off");
+    useBoard(kChordBoard);
+    GameSettings next = app.settings;
+    next.batch = batch;
+    app.applySettings(next);
+    ASSERT_EQ(field().cell(2, 2).state, Open);  // the running game, not a new one
+
+    press(centre(2, 2), SDL_BUTTON_RIGHT);  // on an open cell: marks nothing
+    press(centre(2, 2));
+    EXPECT_EQ(field().chord_press_pending, batch);
+    EXPECT_EQ(field().left_press_pending, !batch);
+    EXPECT_EQ(field().cell(1, 2).pressed, batch);  // the chord's block is sunken
+    if (!batch) {
+      EXPECT_EQ(field().pressed_x, 2);
+      EXPECT_EQ(field().pressed_y, 2);
+    }
+    EXPECT_EQ(field().face_state, Pressing);
+    release(centre(2, 2), SDL_BUTTON_RIGHT);
+    release(centre(2, 2));
+    // Only the chord opens the neighbours of the satisfied 1.
+    EXPECT_EQ(field().cell(1, 2).state, batch ? Open : Closed);
+    EXPECT_EQ(field().cell(3, 3).state, batch ? Open : Closed);
+    drain();
+  }
+}
+
 TEST_F(AppTest, LossPlaysTheSoundAndLocksTheBoardUntilANewGame) {
   useBoard(kWalledBoard);
   click(centre(5, 5));
@@ -238,6 +490,30 @@ TEST_F(AppTest, LossPlaysTheSoundAndLocksTheBoardUntilANewGame) {
   EXPECT_EQ(field().cell(1, 2).state, Closed);
   press(centre(1, 2), SDL_BUTTON_RIGHT);
   EXPECT_EQ(field().cell(1, 2).state, Closed);
+}
+
+// Each sound is played at the volume in force when its event is handled, also one queued before
+// the volume changed.
+TEST_F(AppTest, SoundsPlayAtTheVolumeOfTheSettingsInForce) {
+  ASSERT_NE(app.confirm_sound->chunk, nullptr);
+  ASSERT_NE(app.success_sound->chunk, nullptr);
+  app.settings.sound = 37;
+  pushAppEvent(app.app_event_type, PlayConfirmSound);
+  pushAppEvent(app.app_event_type, PlaySuccessSound);
+  app.needs_redraw = false;
+  drain();
+  EXPECT_EQ(Mix_VolumeChunk(app.confirm_sound->chunk, -1), 37);
+  EXPECT_EQ(Mix_VolumeChunk(app.success_sound->chunk, -1), 37);
+  EXPECT_FALSE(app.needs_redraw);  // sounds change nothing on screen
+
+  pushAppEvent(app.app_event_type, PlaySuccessSound);
+  pushAppEvent(app.app_event_type, PlayConfirmSound);
+  GameSettings quieter = app.settings;
+  quieter.sound = 5;
+  app.applySettings(quieter);
+  drain();
+  EXPECT_EQ(Mix_VolumeChunk(app.success_sound->chunk, -1), 5);
+  EXPECT_EQ(Mix_VolumeChunk(app.confirm_sound->chunk, -1), 5);
 }
 
 TEST_F(AppTest, SettingsButtonTogglesTheLossReview) {
@@ -311,49 +587,356 @@ TEST_F(AppTest, QuitEndsTheLoopWithoutARedraw) {
   EXPECT_FALSE(app.needs_redraw);
 }
 
-TEST_F(AppTest, ApplySettingsRebuildsOnlyWhatChanged) {
-  useBoard(kWalledBoard);
-  click(centre(5, 5));
-  GenericField* board = app.game_field.get();
+// Options that need no new game reach the running field, which keeps its board and clock.
+TEST_F(AppTest, RuleOptionsReachTheRunningGame) {
+  using Edit = std::function<void(GameSettings&)>;
+  const std::pair<const char*, Edit> edits[] = {
+      {"sound", [](GameSettings& s) { s.sound = 0; }},
+      {"auto_flags", [](GameSettings& s) { s.auto_flags = false; }},
+      {"qmarks", [](GameSettings& s) { s.qmarks = false; }},
+      {"batch", [](GameSettings& s) { s.batch = false; }},
+      {"easy_start", [](GameSettings& s) { s.easy_start = false; }},
+      {"empty_rows_option", [](GameSettings& s) { s.empty_rows_option = 1; }},
+      {"distribution", [](GameSettings& s) { s.distribution = 2; }},
+      {"a custom density while the custom level is off", [](GameSettings& s) { s.density = -1200; }},
+  };
+  for (const auto& [name, edit] : edits) {
+    SCOPED_TRACE(name);
+    app.settings = GameSettings{};
+    startGame();
+    GameSettings next = app.settings;
+    edit(next);
+    app.applySettings(next);
+    expectGameKept();
+    // The board was set up with options unlike the settings, so each one must have been handed over.
+    EXPECT_EQ(field().batch, next.batch);
+    EXPECT_EQ(field().auto_flags, next.auto_flags);
+    EXPECT_EQ(field().qmarks, next.qmarks);
+    EXPECT_EQ(field().easy_start, next.easy_start);
+    EXPECT_EQ(field().empty_rows_option, next.empty_rows_option);
+    EXPECT_EQ(field().distribution, next.distribution);
+    EXPECT_EQ(field().density, -1000);  // the density of the running game stays
+    EXPECT_EQ(app.settings.sound, next.sound);
+    EXPECT_EQ(app.settings.density, next.density);
+  }
+}
 
+TEST_F(AppTest, HighlightChangeKeepsTheGameAndRedrawsTheClosedCells) {
+  app.settings.empty_rows_option = 2;  // as the board has it: mine-free columns keep their look
+  startGame();
+  render();
+  const std::vector<Uint32> highlighted = cellPixels(15, 5);
+  const std::vector<Uint32> open = cellPixels(5, 5);
   GameSettings next = app.settings;
-  next.sound = 0;
-  next.auto_flags = false;
-  next.density = -1200;  // custom level still off
+  next.blue = false;
   app.applySettings(next);
-  EXPECT_EQ(app.game_field.get(), board);
-  EXPECT_EQ(field().cell(5, 5).state, Open);  // the running game goes on
-  EXPECT_NE(app.timer, nullptr);
+  expectGameKept();
+  render();
+  EXPECT_NE(cellPixels(15, 5), highlighted);
+  EXPECT_EQ(cellPixels(5, 5), open);  // open cells are not affected
 
-  next.level = 2;
+  next.blue = true;
   app.applySettings(next);
-  EXPECT_EQ(app.game_field.get(), board);
-  EXPECT_EQ(field().cell(5, 5).state, Closed);  // a new game on the same board
-  EXPECT_EQ(app.mines_digits->style, 1);
-  EXPECT_EQ(field().mines_left, 54);
+  expectGameKept();
+  render();
+  EXPECT_EQ(cellPixels(15, 5), highlighted);
+}
 
-  next.density = 1000;  // custom level switched on
-  app.applySettings(next);
-  EXPECT_EQ(field().mines_left, 40);
-  EXPECT_EQ(app.mines_digits->style, 3);
-
-  next.width = 12;
-  app.applySettings(next);
-  EXPECT_NE(app.game_field.get(), nullptr);
-  int w = 0;
-  int h = 0;
-  SDL_GetWindowSize(app.window, &w, &h);
-  EXPECT_EQ(w, 2 * 232);
-  EXPECT_EQ(h, 2 * 243);
-  EXPECT_EQ(app.game_field->columns, 12);
-  EXPECT_EQ(app.time_digits->x, 232 - 57);
-  EXPECT_EQ(app.mines_digits->value, app.game_field->mines_left);
-
+TEST_F(AppTest, ScaleChangeKeepsTheGameAndResizesAroundTheSameLogicalSize) {
+  startGame();
+  GameSettings next = app.settings;
   next.scale = false;
   app.applySettings(next);
-  SDL_GetWindowSize(app.window, &w, &h);
-  EXPECT_EQ(w, 232);
+  expectGameKept();
+  SDL_Point window = windowSize();
+  EXPECT_EQ(window.x, 360);
+  EXPECT_EQ(window.y, 243);
+  SDL_Point logical = rendererLogicalSize();
+  EXPECT_EQ(logical.x, 360);
+  EXPECT_EQ(logical.y, 243);
   EXPECT_FALSE(app.time_digits->is_double);
+  EXPECT_FALSE(app.mines_digits->is_double);
+
+  next.scale = true;
+  app.applySettings(next);
+  expectGameKept();
+  window = windowSize();
+  EXPECT_EQ(window.x, 720);
+  EXPECT_EQ(window.y, 486);
+  logical = rendererLogicalSize();
+  EXPECT_EQ(logical.x, 360);
+  EXPECT_EQ(logical.y, 243);
+  EXPECT_TRUE(app.time_digits->is_double);
+}
+
+TEST_F(AppTest, LevelChangeStartsANewGameOnTheSameBoard) {
+  startGame();
+  pushAppEvent(app.app_event_type, Tick);  // queued by the clock that is about to stop
+  GameSettings next = app.settings;
+  next.level = 2;
+  app.applySettings(next);
+  expectNewGameOnSameBoard();
+  EXPECT_EQ(field().mines_left, 54);
+  EXPECT_EQ(app.mines_digits->style, 1);
+  EXPECT_EQ(app.time_digits->style, 1);
+  drain();
+  EXPECT_EQ(app.time_digits->value, 0);  // the stale tick changes nothing
+}
+
+// The custom level is on exactly when the density is positive. A new game follows when it is
+// switched on or off, or when the custom density itself changes; 0 counts as off.
+TEST_F(AppTest, DensityChangesStartANewGameOnlyWhenTheMineCountChanges) {
+  const struct {
+    int before, after;
+    bool new_game;
+  } cases[] = {
+      {-1000, -1200, false}, {-1000, 0, false},  {0, -1000, false}, {1000, 1000, false}, {-1000, 1000, true},
+      {1000, -1000, true},   {1000, 1200, true}, {0, 1000, true},   {1000, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.before) + " -> " + std::to_string(c.after));
+    app.settings = GameSettings{};
+    app.settings.density = c.before;
+    startGame();
+    GameSettings next = app.settings;
+    next.density = c.after;
+    app.applySettings(next);
+    if (c.new_game) {
+      expectNewGameOnSameBoard();
+      EXPECT_EQ(field().density, c.after);
+      EXPECT_EQ(app.mines_digits->style, c.after > 0 ? 3 : 0);
+    } else {
+      expectGameKept();
+    }
+    EXPECT_EQ(app.settings.density, c.after);
+  }
+}
+
+TEST_F(AppTest, BoardKindChangeBuildsANewBoardAndHeader) {
+  startGame();
+  pushAppEvent(app.app_event_type, Tick);  // queued by the clock of the old board
+  SDL_SetWindowTitle(app.window, "changed");
+  GameSettings next = app.settings;
+  next.hex = true;
+  app.applySettings(next);
+  EXPECT_EQ(boards_destroyed, 1);
+  ASSERT_NE(app.game_field, nullptr);
+  EXPECT_FALSE(app.game_field->isSquareBoard());
+  const SDL_Point logical = logicalSize(true, 20, 10);
+  EXPECT_EQ(rendererLogicalSize().x, logical.x);
+  EXPECT_EQ(rendererLogicalSize().y, logical.y);
+  EXPECT_EQ(windowSize().x, 2 * logical.x);
+  EXPECT_EQ(windowSize().y, 2 * logical.y);
+  EXPECT_STREQ(SDL_GetWindowTitle(app.window), "Orlvane");
+  EXPECT_EQ(app.time_digits->x, logical.x - 57);
+  EXPECT_EQ(app.face_button->x, logical.x / 2 - 12);
+  EXPECT_EQ(app.settings_button->x, logical.x - 77);
+  EXPECT_EQ(app.timer, nullptr);
+  EXPECT_FALSE(app.game_field->clock_running);
+  EXPECT_EQ(app.mines_digits->value, app.game_field->mines_left);
+  EXPECT_GT(app.mines_digits->value, 0);
+  drain();
+  EXPECT_EQ(app.time_digits->value, 0);
+  EXPECT_EQ(app.game_field->elapsed_seconds, 0);
+
+  next.hex = false;
+  app.applySettings(next);
+  EXPECT_TRUE(app.game_field->isSquareBoard());
+  EXPECT_EQ(windowSize().x, 720);
+  EXPECT_EQ(windowSize().y, 486);
+  EXPECT_EQ(app.mines_digits->value, 44);
+}
+
+TEST_F(AppTest, SizeChangeBuildsANewBoardWithTheNewGamesCounters) {
+  startGame();
+  GameSettings next = app.settings;
+  next.width = 12;
+  next.scale = false;  // a new board takes the new scale as well
+  app.applySettings(next);
+  EXPECT_EQ(boards_destroyed, 1);
+  ASSERT_NE(app.game_field, nullptr);
+  EXPECT_EQ(windowSize().x, 232);
+  EXPECT_EQ(windowSize().y, 243);
+  EXPECT_EQ(app.game_field->columns, 12);
+  EXPECT_EQ(app.time_digits->x, 232 - 57);
+  EXPECT_FALSE(app.time_digits->is_double);
+  EXPECT_EQ(app.mines_digits->value, 26);  // 21.875 % of 120
+  EXPECT_EQ(app.time_digits->value, 0);
+  EXPECT_EQ(app.timer, nullptr);
+}
+
+TEST_F(AppTest, ShutdownReleasesInOrderAndClosesTheLibraries) {
+  startGame();  // a running clock, so its destructor has a line to write
+  LogCapture log;
+  app.cleanup();
+  const std::vector<std::string> order = {
+      "Clean enter",   kBoardDestroyed,        "Delete game_field",
+      "Delete digits", "SDL timer destructor", "clean exit",
+  };
+  EXPECT_EQ(log.appLinesAmong(order),
+            std::vector<std::string>({"Clean enter", "Delete game_field", kBoardDestroyed, "Delete digits",
+                                      "SDL timer destructor", "clean exit"}));
+  EXPECT_EQ(app.game_field, nullptr);
+  EXPECT_EQ(app.timer, nullptr);
+  EXPECT_EQ(app.window, nullptr);
+  EXPECT_EQ(app.renderer, nullptr);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+  EXPECT_EQ(TTF_WasInit(), 0);
+  EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(IMG_Init(0), 0);
+
+  log.clear();
+  app.cleanup();  // the fixture's second call does nothing
+  EXPECT_TRUE(log.appLinesAmong(order).empty());
+}
+
+// The libraries a run may have opened, opened here by the test so that closing them shows.
+void openLibraries() {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+  ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048), 0) << Mix_GetError();
+  ASSERT_EQ(TTF_Init(), 0);
+  ASSERT_NE(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG, 0);
+}
+
+void expectLibrariesClosed() {
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+  EXPECT_EQ(TTF_WasInit(), 0);
+  EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(IMG_Init(0), 0);
+}
+
+TEST(AppStartup, CleanupAfterAFailedSdlInitWritesItsLinesAndClosesTheLibraries) {
+  openLibraries();
+  ScopedEnv video("SDL_VIDEODRIVER", "no-such-driver");
+  LogCapture log;
+  GameApp app{GameSettings{}};
+  EXPECT_FALSE(app.init(false, true, 360, 243, true));
+  EXPECT_FALSE(app.running);
+  const std::vector<std::string> errors = log.texts(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_ERROR);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(startsWithAndGoesOn(errors[0], "SDL could not initialize! SDL Error: ")) << errors[0];
+  EXPECT_EQ(app.window, nullptr);
+
+  log.clear();
+  app.cleanup();
+  EXPECT_EQ(log.texts(SDL_LOG_CATEGORY_APPLICATION),
+            std::vector<std::string>({"Clean enter", "Delete game_field", "Delete digits", "clean exit"}));
+  expectLibrariesClosed();
+}
+
+TEST(AppStartup, EachFailureWritesItsOwnMessage) {
+  const struct {
+    const char* name;
+    const char* video_driver;   // nullptr: the test's own
+    const char* render_driver;  // nullptr: the test's own
+    const char* asset_prefix;   // nullptr: the embedded assets
+    int logical_width;
+    const char* failure;  // the start-up's failure line, followed by SDL's error text
+    int sound_errors;
+    bool board_built;
+  } cases[] = {
+      {"SDL", "no-such-driver", nullptr, nullptr, 360, "SDL could not initialize! SDL Error: ", 0, false},
+      {"window", nullptr, nullptr, nullptr, 20000, "Window could not be created! SDL Error: ", 0, false},
+      {"renderer", nullptr, "no-such-renderer", nullptr, 360, "Renderer could not be created! SDL Error: ", 0,
+       false},
+      // Both sounds are tried before the start-up gives up; the window and board exist by then.
+      {"sounds", nullptr, nullptr, "/no/such/prefix/", 360, nullptr, 2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<ScopedEnv> video;
+    std::optional<ScopedEnv> render;
+    std::optional<ScopedEnv> prefix;
+    if (c.video_driver) video.emplace("SDL_VIDEODRIVER", c.video_driver);
+    if (c.render_driver) render.emplace("SDL_RENDER_DRIVER", c.render_driver);
+    if (c.asset_prefix) prefix.emplace("ASSET_PREFIX", c.asset_prefix);
+    LogCapture log;
+    GameApp app{GameSettings{}};
+    EXPECT_FALSE(app.init(false, true, c.logical_width, 243, true));
+
+    const std::vector<std::string> failures =
+        startupFailures(log.texts(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_ERROR));
+    if (c.failure) {
+      ASSERT_EQ(failures.size(), 1u);
+      EXPECT_TRUE(startsWithAndGoesOn(failures[0], c.failure)) << failures[0];
+    } else {
+      EXPECT_TRUE(failures.empty()) << failures[0];
+    }
+    const std::vector<std::string> sound = log.texts(SDL_LOG_CATEGORY_AUDIO, SDL_LOG_PRIORITY_ERROR);
+    EXPECT_EQ(sound.size(), static_cast<std::size_t>(c.sound_errors));
+    for (const std::string& text : sound) {
+      EXPECT_TRUE(startsWithAndGoesOn(text, "Failed to load sound effect! SDL_mixer Error: ")) << text;
+    }
+    const std::vector<std::string> info = log.texts(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_INFO);
+    EXPECT_EQ(std::count(info.begin(), info.end(), "loadMedia failed"), c.sound_errors > 0 ? 1 : 0);
+    EXPECT_EQ(app.game_field != nullptr, c.board_built);
+    if (!c.board_built) {
+      // The image, mixer and text libraries are only tried once there is a renderer.
+      EXPECT_EQ(TTF_WasInit(), 0);
+      EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+    }
+    app.cleanup();
+  }
+}
+
+// The whole start-up as the entry point runs it, in a home without a configuration file.
+class RunGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "orlvane_app_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    home_ = pattern;
+    env_.emplace_back(std::make_unique<ScopedEnv>("HOME", home_));
+    env_.emplace_back(std::make_unique<ScopedEnv>("SNAP_USER_DATA", std::nullopt));
+  }
+  void TearDown() override {
+    env_.clear();
+    std::remove((home_ + "/orlvane.ini").c_str());
+    rmdir(home_.c_str());
+  }
+  int run() {
+    char name[] = "orlvane";
+    char* argv[] = {name, nullptr};
+    return runGame(1, argv);
+  }
+
+  std::string home_;
+  std::vector<std::unique_ptr<ScopedEnv>> env_;
+};
+
+// "SNAP" replaces any earlier "ASSET_PREFIX"; with that prefix no embedded sound is found, so the
+// start-up ends with status 1 after trying to load them.
+TEST_F(RunGameTest, SnapBecomesTheAssetPrefix) {
+  ScopedEnv snap("SNAP", "/snap/orlvane/");
+  ScopedEnv prefix("ASSET_PREFIX", "/earlier/");
+  LogCapture log;
+  EXPECT_EQ(run(), 1);
+  ASSERT_NE(std::getenv("ASSET_PREFIX"), nullptr);
+  EXPECT_STREQ(std::getenv("ASSET_PREFIX"), "/snap/orlvane/");
+  EXPECT_EQ(log.texts(SDL_LOG_CATEGORY_AUDIO, SDL_LOG_PRIORITY_ERROR).size(), 2u);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+}
+
+TEST_F(RunGameTest, ExitStatusOfEachEarlyEnd) {
+  LogCapture log;  // keeps the expected error lines out of the test's output
+  {
+    SCOPED_TRACE("SDL cannot start");
+    ScopedEnv video("SDL_VIDEODRIVER", "no-such-driver");
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+  }
+  {
+    SCOPED_TRACE("the configuration file asks for help");
+    std::FILE* file = std::fopen((home_ + "/orlvane.ini").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("help = 1\n", file);
+    std::fclose(file);
+    ::testing::internal::CaptureStdout();
+    const int status = run();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out.rfind("Options:\n", 0), 0u) << out;
+  }
 }
 
 }  // namespace
