@@ -2,6 +2,7 @@
 // auto flags and the drawing of cells and of the board's outline.
 #include "field/hex_field.h"
 
+#include "app/game_app.h"
 #include "support/reference_images.h"
 #include "support/sdl_env.h"
 
@@ -10,8 +11,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,21 +23,14 @@
 namespace orlvane {
 namespace {
 
-// The logical window the application builds for a hexagonal board of w by h cells.
-int windowWidth(int w) {
-  return w % 2 == 1 ? 16 * w + 31 : 16 * w + 47;
-}
-int windowHeight(int h) {
-  return 18 * h + 73;
-}
-
 using CellSet = std::set<CellPos>;
 
-// A hexagonal board whose mines a test lays by hand, through the base class's own mine helper.
+// A hexagonal board of w by h cells in the settings, in the window the game builds for it, whose
+// mines a test lays by hand through the base class's own mine helper.
 class Board : public HexGameField {
  public:
   Board(int w, int h, Uint32 event_type = 0, SDL_Renderer* renderer = nullptr, bool highlight = false)
-      : HexGameField(windowWidth(w), windowHeight(h), event_type, renderer, highlight) {}
+      : HexGameField(logicalSize(true, w, h).x, logicalSize(true, w, h).y, event_type, renderer, highlight) {}
 
   // A running game (the first click is behind it) with mines exactly at `mines`, all covered.
   void lay(std::initializer_list<CellPos> mines) {
@@ -161,21 +157,25 @@ class HexRules : public ::testing::Test {
 Uint32 HexRules::event_type = 0;
 
 TEST(HexShape, SettingsGiveColumnsRowsAndCells) {
+  // The window is the game's own (logicalSize); the board it builds must fill it exactly.
   struct Case {
     int w, h;
-    int window_w;
+    int window_w, window_h;
     int board_columns, pairs;
     bool raised_parity;
     int cells;
   };
   const Case cases[] = {
-      {12, 10, 239, 13, 7, true, 120},   {13, 10, 239, 13, 7, true, 120},   {20, 10, 367, 21, 11, false, 199},
-      {21, 10, 367, 21, 11, false, 199}, {17, 10, 303, 17, 9, false, 161},  {15, 12, 271, 15, 8, false, 172},
-      {13, 12, 239, 13, 7, true, 146},   {48, 40, 815, 49, 25, true, 1932},
+      {12, 10, 239, 253, 13, 7, true, 120},   {13, 10, 239, 253, 13, 7, true, 120},
+      {20, 10, 367, 253, 21, 11, false, 199}, {21, 10, 367, 253, 21, 11, false, 199},
+      {17, 10, 303, 253, 17, 9, false, 161},  {15, 12, 271, 289, 15, 8, false, 172},
+      {13, 12, 239, 289, 13, 7, true, 146},   {48, 40, 815, 793, 49, 25, true, 1932},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "settings " << c.w << "x" << c.h);
-    ASSERT_EQ(windowWidth(c.w), c.window_w);
+    const SDL_Point window = logicalSize(true, c.w, c.h);
+    EXPECT_EQ(window.x, c.window_w);
+    EXPECT_EQ(window.y, c.window_h);
     const Board board(c.w, c.h);
     EXPECT_EQ(board.columnCount(), c.board_columns);
     EXPECT_EQ(board.columns, c.pairs);
@@ -456,6 +456,90 @@ TEST_F(HexRules, FirstClickOnAMineMovesItWithoutEasyStart) {
   EXPECT_GT(hits, 3);
 }
 
+// The first position the standard generator gives from where it stands that `accept` takes:
+// a column over the whole width, then a row, on the board or not, as every mine draw goes here.
+CellPos nextDraw(const Board& board, const std::function<bool(const CellPos&)>& accept) {
+  for (;;) {
+    const int x = std::rand() % board.columnCount() + 1;
+    const int y = std::rand() % board.rows + 1;
+    if (accept(CellPos{x, y})) return CellPos{x, y};
+  }
+}
+
+constexpr std::uint32_t kSecond = 1717171717;
+constexpr unsigned kEarlierSeed = 4242;  // where the generator stands before a move
+
+TEST_F(HexRules, PlacementDrawsFromTheClockColumnFirst) {
+  GenericField::time_source = [] { return kSecond; };
+  Board board(12, 10, event_type);
+  std::srand(kEarlierSeed);
+  board.startNewGame(0, -1000, false, false, false, 0, 0, false);
+  CellSet expected;
+  std::srand(kSecond);
+  while (expected.size() < 20u) {
+    expected.insert(nextDraw(
+        board, [&](const CellPos& p) { return board.isInside(p.x, p.y) && expected.count(p) == 0; }));
+  }
+  EXPECT_EQ(board.where(isMine), expected);
+}
+
+TEST_F(HexRules, FirstClickMovesMinesWithTheClockSeededDraws) {
+  // relocateMine reseeds with the clock; clearStartArea goes on from wherever the generator stands.
+  GenericField::time_source = [] { return kSecond; };
+  struct Case {
+    const char* name;
+    CellPos click;
+    bool easy_start;
+  };
+  const Case cases[] = {
+      {"a mine, no easy start", {6, 5}, false},
+      {"a mine, easy start: relocation first, then its two mined neighbours", {6, 5}, true},
+      {"a safe cell, easy start: three mined neighbours, no relocation", {7, 5}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Board board(12, 10, event_type);
+    board.lay({{6, 5}, {6, 4}, {7, 6}, {1, 2}, {13, 9}, {3, 8}, {10, 2}, {9, 9}, {11, 5}});
+    board.clock_running = false;
+    board.easy_start = c.easy_start;
+
+    CellSet expected = board.where(isMine);
+    if (expected.erase(c.click) == 1) {
+      std::srand(kSecond);
+      expected.insert(nextDraw(board, [&](const CellPos& p) {
+        return p != c.click && board.isInside(p.x, p.y) && expected.count(p) == 0;
+      }));
+    } else {
+      std::srand(kEarlierSeed);
+    }
+    if (c.easy_start) {
+      CellSet block = board.around(c.click.x, c.click.y);
+      block.insert(c.click);
+      for (const CellPos& n : board.around(c.click.x, c.click.y)) {
+        if (expected.erase(n) == 1) {
+          expected.insert(nextDraw(board, [&](const CellPos& p) {
+            return block.count(p) == 0 && board.isInside(p.x, p.y) && expected.count(p) == 0;
+          }));
+        }
+      }
+    }
+
+    std::srand(kEarlierSeed);
+    board.openCell(nullptr, c.click.x, c.click.y);
+    EXPECT_EQ(board.where(isMine), expected);
+    board.expectConsistent();
+  }
+}
+
+TEST_F(HexRules, RelocatingFromAMineFreeCellChangesNothing) {
+  Board board(12, 10, event_type);
+  board.lay({{6, 4}, {7, 6}});
+  const std::vector<Cell> before = board.cells;
+  board.relocateMine(6, 5);
+  EXPECT_TRUE(sameCells(board.cells, before));
+  board.expectConsistent();
+}
+
 TEST_F(HexRules, FloodOpensEverySafeCellAndTheWinFlagsEveryMine) {
   Board board(12, 10, event_type);
   // Mines at the ends of the shortened outer columns and on the bottom row.
@@ -578,6 +662,93 @@ TEST_F(HexRules, AutoFlagsMarkTheOnlyCoveredNeighbours) {
   }
 }
 
+// Notes every position it is asked about. Each neighbour visit asks isInside first, so the notes
+// show the order in which an operation reached the neighbours.
+class RecordingBoard : public Board {
+ public:
+  using Board::Board;
+  bool isInside(int x, int y) const override {
+    asked.push_back(CellPos{x, y});
+    return Board::isInside(x, y);
+  }
+  // The positions of `among` in the order they were first asked about.
+  std::vector<CellPos> firstAsked(const std::vector<CellPos>& among) const {
+    std::vector<CellPos> order;
+    for (const CellPos& p : asked) {
+      if (std::find(among.begin(), among.end(), p) != among.end() &&
+          std::find(order.begin(), order.end(), p) == order.end()) {
+        order.push_back(p);
+      }
+    }
+    return order;
+  }
+  mutable std::vector<CellPos> asked;
+};
+
+TEST_F(HexRules, OperationsVisitTheNeighboursInTheirOrder) {
+  // Each case ends where its neighbours let it go no further: a flood at open cells, an auto-flag
+  // test at its count, a chord at covered cells, the start-area clearing at mine-free cells. The
+  // order they were reached in is the one an outcome would depend on.
+  using Setup = std::function<void(RecordingBoard&, const CellPos&)>;
+  struct Case {
+    const char* name;
+    Setup setup;
+    Setup run;
+    bool chord_order;
+  };
+  const Case cases[] = {
+      {"flood",
+       [](RecordingBoard& b, const CellPos& c) {
+         for (const CellPos& p : b.around(c.x, c.y)) b.uncover(p.x, p.y);
+       },
+       [](RecordingBoard& b, const CellPos& c) { b.floodOpen(nullptr, c.x, c.y); }, false},
+      {"auto-flag test",
+       [](RecordingBoard& b, const CellPos& c) {
+         b.lay({{c.x, c.y - 1}});
+         b.uncover(c.x, c.y);
+       },
+       [](RecordingBoard& b, const CellPos& c) { b.tryAutoFlag(nullptr, c.x, c.y); }, false},
+      {"start-area clearing", nullptr,
+       [](RecordingBoard& b, const CellPos& c) { b.clearStartArea(c.x, c.y); }, false},
+      {"chord",
+       [](RecordingBoard& b, const CellPos& c) {
+         b.uncover(c.x, c.y);
+         b.setChordHighlight(nullptr, c.x, c.y);
+       },
+       [](RecordingBoard& b, const CellPos&) { b.releaseChord(nullptr); }, true},
+      {"highlight moved off the board",
+       [](RecordingBoard& b, const CellPos& c) { b.setChordHighlight(nullptr, c.x, c.y); },
+       [](RecordingBoard& b, const CellPos&) { b.setChordHighlight(nullptr, 0, 0); }, true},
+  };
+  struct Centre {
+    CellPos at;
+    std::vector<CellPos>
+        neighbour_order;  // (x, y - 1), (x, y + 1), (x - 1, y), (x + 1, y), (x - 1, s), (x + 1, s)
+    std::vector<CellPos> chord_order;  // above, below, then the left and the right pair, upper first
+  };
+  // 20x10: the even columns are raised.
+  const Centre centres[] = {
+      {{10, 5},
+       {{10, 4}, {10, 6}, {9, 5}, {11, 5}, {9, 4}, {11, 4}},
+       {{10, 4}, {10, 6}, {9, 4}, {9, 5}, {11, 4}, {11, 5}}},
+      {{11, 5},
+       {{11, 4}, {11, 6}, {10, 5}, {12, 5}, {10, 6}, {12, 6}},
+       {{11, 4}, {11, 6}, {10, 5}, {10, 6}, {12, 5}, {12, 6}}},
+  };
+  for (const Centre& centre : centres) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << " around " << centre.at);
+      RecordingBoard board(20, 10, event_type);
+      board.lay({});
+      if (c.setup) c.setup(board, centre.at);
+      board.asked.clear();
+      c.run(board, centre.at);
+      EXPECT_EQ(board.firstAsked(centre.neighbour_order),
+                c.chord_order ? centre.chord_order : centre.neighbour_order);
+    }
+  }
+}
+
 TEST_F(HexRules, PositionsOffTheBoardAreIgnored) {
   Board board(12, 10, event_type);
   board.lay({{2, 2}, {5, 5}});
@@ -654,6 +825,199 @@ TEST_F(HexDrawing, LoadsSixDigitsAndTheClosedCellOfTheHighlightOption) {
   EXPECT_EQ(board.closed_image->name, "cell6.png");
   board.loadClosedCellImage(env.renderer(), false);
   EXPECT_EQ(board.closed_image->name, "cell5.png");
+}
+
+// One image of a cell's expected picture, placed relative to the cell's closed rectangle.
+struct Layer {
+  std::string name;
+  SDL_Rect at;
+};
+Layer opened(const std::string& name) {
+  return {"images/small_images/" + name, {-1, 0, 22, 19}};
+}
+Layer covered(const std::string& name) {
+  return {"images/small_images/" + name, {0, 0, 20, 18}};
+}
+Layer mark(const std::string& name) {
+  return {"images/small_images/" + name, {6, 4, 8, 10}};
+}
+Layer digit(int n) {
+  return {"images/digits/digit" + std::to_string(n) + ".png", {5, 4, 11, 10}};
+}
+
+TEST_F(HexDrawing, EveryCellLookDrawsItsImages) {
+  Board board(12, 10, 0, env.renderer(), false);
+  struct Look {
+    std::string name;
+    std::function<void(Board&, Cell&, const CellPos&)> setup;  // on a running game without mines
+    std::vector<Layer> layers;
+    bool outlined;  // uncovered looks take the border outline; covered ones stand proud of it
+  };
+  std::vector<Look> looks = {
+      {"covered", nullptr, {covered("cell5.png")}, false},
+      {"covered, highlighted",
+       [this](Board& b, Cell&, const CellPos&) {
+         b.loadClosedCellImage(env.renderer(), true);
+         b.reloadImages(env.renderer(), false);
+       },
+       {covered("cell6.png")},
+       false},
+      {"flag",
+       [](Board&, Cell& c, const CellPos&) { c.state = Flagged; },
+       {covered("cell5.png"), mark("flag.png")},
+       false},
+      {"question mark",
+       [](Board&, Cell& c, const CellPos&) { c.state = QuestionMarked; },
+       {covered("cell5.png"), mark("qmark.png")},
+       false},
+      {"sunken under the held left button",
+       [](Board& b, Cell&, const CellPos& p) {
+         b.left_press_pending = true;
+         b.pressed_x = p.x;
+         b.pressed_y = p.y;
+       },
+       {opened("cell5_empty.png")},
+       true},
+      {"flag under the held left button stays up",
+       [](Board& b, Cell& c, const CellPos& p) {
+         b.left_press_pending = true;
+         b.pressed_x = p.x;
+         b.pressed_y = p.y;
+         c.state = Flagged;
+       },
+       {covered("cell5.png"), mark("flag.png")},
+       false},
+      {"sunken in the chord block",
+       [](Board& b, Cell& c, const CellPos&) {
+         b.chord_press_pending = true;
+         c.pressed = true;
+       },
+       {opened("cell5_empty.png")},
+       true},
+      {"question mark in the chord block stays up",
+       [](Board& b, Cell& c, const CellPos&) {
+         b.chord_press_pending = true;
+         c.pressed = true;
+         c.state = QuestionMarked;
+       },
+       {covered("cell5.png"), mark("qmark.png")},
+       false},
+      {"in the chord block without a chord pending",
+       [](Board&, Cell& c, const CellPos&) { c.pressed = true; },
+       {covered("cell5.png")},
+       false},
+      {"open, no mines around",
+       [](Board&, Cell& c, const CellPos&) { c.state = Open; },
+       {opened("cell5_empty.png")},
+       true},
+      {"mine after a loss",
+       [](Board& b, Cell& c, const CellPos&) {
+         b.game_over = true;
+         c.has_mine = true;
+       },
+       {opened("cell5_empty.png"), covered("bomb.png")},
+       true},
+      {"question-marked mine after a loss",
+       [](Board& b, Cell& c, const CellPos&) {
+         b.game_over = true;
+         c.has_mine = true;
+         c.state = QuestionMarked;
+       },
+       {opened("cell5_empty.png"), covered("bomb.png")},
+       true},
+      {"right flag after a loss",
+       [](Board& b, Cell& c, const CellPos&) {
+         b.game_over = true;
+         c.has_mine = true;
+         c.state = Flagged;
+       },
+       {covered("cell5.png"), mark("flag.png")},
+       false},
+      {"wrong flag after a loss",
+       [](Board& b, Cell& c, const CellPos&) {
+         b.game_over = true;
+         c.state = Flagged;
+       },
+       {opened("cell5_empty.png"), covered("error.png")},
+       true},
+      {"the mine that went off",
+       [](Board& b, Cell& c, const CellPos&) {
+         b.game_over = true;
+         c.has_mine = true;
+         c.state = Open;
+       },
+       {opened("cell5_blast.png"), covered("bomb.png")},
+       true},
+  };
+  for (int n = 1; n <= 6; ++n) {
+    looks.push_back({"open " + std::to_string(n),
+                     [n](Board&, Cell& c, const CellPos&) {
+                       c.state = Open;
+                       c.adjacent_mines = n;
+                     },
+                     {opened("cell5_empty.png"), digit(n)},
+                     true});
+  }
+
+  // An inner cell of a lowered column, and a raised cell of the last column, which has no
+  // neighbours on its right.
+  const CellPos inner{6, 5};
+  const CellPos last_column{13, 5};
+  const std::vector<Layer> right_outline{opened("hex_right_bottom.png"), opened("hex_right_top.png")};
+  std::map<std::string, Pixels> inner_pictures;
+  for (const Look& look : looks) {
+    for (const CellPos& p : {inner, last_column}) {
+      SCOPED_TRACE(testing::Message() << look.name << " at " << p);
+      board.lay({});
+      board.left_press_pending = false;
+      board.chord_press_pending = false;
+      board.loadClosedCellImage(env.renderer(), false);
+      board.reloadImages(env.renderer(), false);
+      if (look.setup) look.setup(board, board.cell(p.x, p.y), p);
+
+      const SDL_Rect cell = board.closedRect(p.x, p.y);
+      const SDL_Rect area{cell.x - 3, cell.y - 2, 26, 23};  // the open rectangle and a margin
+      std::vector<Layer> layers = look.layers;
+      if (look.outlined && p == last_column) {
+        layers.insert(layers.end(), right_outline.begin(), right_outline.end());
+      }
+      clear();
+      for (const Layer& layer : layers) {
+        test::TexturePtr texture = test::decodeAsset(env.renderer(), layer.name);
+        const SDL_Rect at{cell.x + layer.at.x, cell.y + layer.at.y, layer.at.w, layer.at.h};
+        SDL_RenderCopy(env.renderer(), texture.get(), nullptr, &at);
+      }
+      const Pixels expected = env.readPixels(&area);
+      EXPECT_TRUE(cellDrawn(board, p.x, p.y, area) == expected);
+      if (p == inner) inner_pictures[look.name] = expected;
+    }
+  }
+  // The pictures must tell the looks apart, or the comparisons above would prove little.
+  for (const Look& a : looks) {
+    for (const Look& b : looks) {
+      std::vector<std::string> names_a;
+      std::vector<std::string> names_b;
+      for (const Layer& l : a.layers) names_a.push_back(l.name);
+      for (const Layer& l : b.layers) names_b.push_back(l.name);
+      if (names_a != names_b) {
+        EXPECT_FALSE(inner_pictures[a.name] == inner_pictures[b.name]) << a.name << " and " << b.name;
+      }
+    }
+  }
+}
+
+TEST_F(HexDrawing, CellsOffTheBoardDrawNothing) {
+  Board board(12, 10, 0, env.renderer(), false);
+  board.reloadImages(env.renderer(), false);
+  board.lay({});
+  // (1, 1) and (2, 10) have records in the array but are not on this board.
+  for (const CellPos& p : {CellPos{1, 1}, CellPos{2, 10}, CellPos{0, 5}, CellPos{14, 5}, CellPos{5, 11}}) {
+    if (p.x >= 1 && p.x <= board.columnCount() && p.y >= 1 && p.y <= board.rows) {
+      board.cell(p.x, p.y).state = Open;
+    }
+    const SDL_Rect whole{0, 0, kWidth, kHeight};
+    EXPECT_TRUE(cellDrawn(board, p.x, p.y, whole) == imagesAlone({}, whole)) << p;
+  }
 }
 
 TEST_F(HexDrawing, OutlineOnlyOverUncoveredBorderCells) {
