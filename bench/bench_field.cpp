@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -47,6 +48,8 @@ void BM_FloodOpenMineFreeBoard(benchmark::State& state) {
 }
 BENCHMARK(BM_FloodOpenMineFreeBoard)->Unit(benchmark::kMicrosecond);
 
+// A full redraw of a game under way; the argument 0 leaves out the margins' counts, 1 draws them
+// (the counter "captions" says how many lines show one), so one run gives their share.
 void BM_DrawLargestBoardDoubleScale(benchmark::State& state) {
   const bench::DoubleScaleScreen screen(kWidth, kHeight);
   SDL_Renderer* renderer = screen.renderer();
@@ -56,15 +59,28 @@ void BM_DrawLargestBoardDoubleScale(benchmark::State& state) {
   }
   SquareGameField field(kWidth, kHeight, 0, renderer, true);
   field.reloadImages(renderer, true);
-  // A game under way: some cells open with numbers, some flagged, most covered.
-  field.startNewGame(1, -1000, true, true, true, 0, 0, true);
+  // A game under way, without flags so that every line holding a mine shows its count.
+  field.startNewGame(1, -1000, true, false, true, 0, 0, true);
   field.openCell(renderer, 24, 20);
+  field.show_line_counts = state.range(0) != 0;
+  int captions = 0;
+  for (int x = 1; x <= field.columns; ++x) {
+    bool mine = false;
+    for (int y = 1; y <= field.rows; ++y) mine = mine || field.cell(x, y).has_mine;
+    captions += mine ? 1 : 0;
+  }
+  for (int y = 1; y <= field.rows; ++y) {
+    bool mine = false;
+    for (int x = 1; x <= field.columns; ++x) mine = mine || field.cell(x, y).has_mine;
+    captions += mine ? 1 : 0;
+  }
+  state.counters["captions"] = field.show_line_counts ? captions : 0;
   const SDL_Rect clip{0, 0, 2 * kWidth, 2 * kHeight};
   for (auto _ : state) {
     bench::drawFrameAndBoard(renderer, field, clip);
   }
 }
-BENCHMARK(BM_DrawLargestBoardDoubleScale)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawLargestBoardDoubleScale)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The window's bevels and tinted panel alone, to tell the frame's share of a full redraw.
 void BM_DrawFrameOnlyDoubleScale(benchmark::State& state) {
@@ -90,12 +106,14 @@ BENCHMARK(BM_DrawFrameOnlyDoubleScale)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_RENDER_DRIVER", "software", 0);
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0 ||
+      TTF_Init() != 0) {
     return 1;
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  TTF_Quit();
   IMG_Quit();
   SDL_Quit();
   return 0;

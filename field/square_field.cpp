@@ -325,37 +325,40 @@ void SquareGameField::drawCell(SDL_Renderer* renderer, int x, int y, const SDL_R
   if (SDL_HasIntersection(&r, clip) == SDL_FALSE) {
     return;
   }
-  const Cell& c = cell(x, y);
   const SDL_Rect mine_rect{r.x - 2, r.y - 1, 20, 18};
   const SDL_Rect mark_rect{r.x + 4, r.y + 3, 8, 10};
-  const bool covered = c.state == Closed || c.state == QuestionMarked;
-  if (chord_press_pending && c.pressed && c.state == Closed) {
-    drawFieldImage(renderer, opened_image, r);
-  } else if (left_press_pending && x == pressed_x && y == pressed_y && c.state == Closed) {
-    drawFieldImage(renderer, opened_image, r);
-  } else if (c.has_mine && game_over && covered) {
-    drawFieldImage(renderer, opened_image, r);
-    drawFieldImage(renderer, bomb_image, mine_rect);
-  } else if (c.state == Flagged && (c.has_mine || !game_over)) {
-    drawFieldImage(renderer, closed_image, r);
-    drawFieldImage(renderer, flag_image, mark_rect);
-  } else if (c.state == Flagged) {
-    drawFieldImage(renderer, opened_image, r);
-    drawFieldImage(renderer, error_image, mine_rect);
-  } else if (c.state == Open && c.has_mine && game_over) {
-    drawFieldImage(renderer, blast_image, r);
-    drawFieldImage(renderer, bomb_image, mine_rect);
-  } else if (c.state == Open) {
-    drawFieldImage(renderer, opened_image, r);
-    if (c.adjacent_mines > 0 && c.adjacent_mines <= 8) {
-      drawFieldImage(renderer, digit_images[static_cast<std::size_t>(c.adjacent_mines - 1)],
-                     SDL_Rect{r.x + 3, r.y + 3, 11, 10});
-    }
-  } else {
-    drawFieldImage(renderer, safe_mark ? closed_safe_image : closed_image, r);
-    if (c.state == QuestionMarked) {
+  const std::unique_ptr<Image>& covered = safe_mark ? closed_safe_image : closed_image;
+  switch (cellLook(x, y)) {
+    case CellLook::Sunken:
+      drawFieldImage(renderer, opened_image, r);
+      break;
+    case CellLook::Mine:
+      drawFieldImage(renderer, opened_image, r);
+      drawFieldImage(renderer, bomb_image, mine_rect);
+      break;
+    case CellLook::WrongFlag:
+      drawFieldImage(renderer, opened_image, r);
+      drawFieldImage(renderer, error_image, mine_rect);
+      break;
+    case CellLook::Blast:
+      drawFieldImage(renderer, blast_image, r);
+      drawFieldImage(renderer, bomb_image, mine_rect);
+      break;
+    case CellLook::Uncovered:
+      drawFieldImage(renderer, opened_image, r);
+      drawFieldImage(renderer, digitImage(cell(x, y).adjacent_mines), SDL_Rect{r.x + 3, r.y + 3, 11, 10});
+      break;
+    case CellLook::Flag:
+      drawFieldImage(renderer, closed_image, r);  // flagged cells are never listed as safe
+      drawFieldImage(renderer, flag_image, mark_rect);
+      break;
+    case CellLook::QuestionMark:
+      drawFieldImage(renderer, covered, r);
       drawFieldImage(renderer, qmark_image, mark_rect);
-    }
+      break;
+    case CellLook::Covered:
+      drawFieldImage(renderer, covered, r);
+      break;
   }
   drawEdges(renderer, x, y);
 }
@@ -402,12 +405,38 @@ void SquareGameField::drawBoard(SDL_Renderer* renderer, const SDL_Rect* clip) {
       }
     }
   }
-  drawLineCounts(renderer);
+  if (show_line_counts) {
+    drawLineCounts(renderer);
+  }
 }
 
 void SquareGameField::drawLineCounts(SDL_Renderer* renderer) {
-  // The row and column counts in the margins are not drawn yet.
-  (void)renderer;
+  // Mines minus flags of each line: columns 1..columns, then rows 1..rows.
+  std::vector<int> column_left(static_cast<std::size_t>(columns) + 1, 0);
+  std::vector<int> row_left(static_cast<std::size_t>(rows) + 1, 0);
+  for (int x = 1; x <= columns; ++x) {
+    for (int y = 1; y <= rows; ++y) {
+      const Cell& c = cell(x, y);
+      const int left = (c.has_mine ? 1 : 0) - (c.state == Flagged ? 1 : 0);
+      column_left[static_cast<std::size_t>(x)] += left;
+      row_left[static_cast<std::size_t>(y)] += left;
+    }
+  }
+  // In the 15-pixel strips between the panel's inner corner and the cells of a board at (27, 70):
+  // columns centred 6 pixels above the board, rows a pixel below the row's middle. Only a column's
+  // negative count is red.
+  for (int x = 1; x <= columns; ++x) {
+    const int left = column_left[static_cast<std::size_t>(x)];
+    if (left != 0) {
+      line_count_captions.draw(renderer, left, left < 0, 35 + 16 * (x - 1), 64);
+    }
+  }
+  for (int y = 1; y <= rows; ++y) {
+    const int left = row_left[static_cast<std::size_t>(y)];
+    if (left != 0) {
+      line_count_captions.draw(renderer, left, false, 20, 79 + 16 * (y - 1));
+    }
+  }
 }
 
 }  // namespace orlvane

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "field/generic_field.h"
+#include "field/line_counts.h"
 
 #include <memory>
 #include <vector>
@@ -51,10 +52,15 @@ class SquareGameField : public GenericField {
   std::unique_ptr<Image> bottom_edge_image;
   std::unique_ptr<Image> right_edge_image;
 
+  // Benchmark hook: false leaves out the margins' counts, to measure their share of a redraw.
+  bool show_line_counts = true;
+
  private:
-  // The row and column mine counts in the margins are not drawn yet; this keeps their place in
-  // the drawing order.
+  // Above every column and left of every row, its mines minus its flags, unless they are equal;
+  // recounted on every frame from where the mines really are.
   void drawLineCounts(SDL_Renderer* renderer);
+
+  LineCountCaptions line_count_captions;
 };
 
 }  // namespace orlvane

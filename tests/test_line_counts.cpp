@@ -1,0 +1,299 @@
+// The square board's row and column mine counts, read back as pixels and compared with the same
+// captions drawn on their own.
+#include "field/square_field.h"
+#include "gfx/font.h"
+#include "support/board_fixture.h"
+#include "support/log_capture.h"
+#include "support/sdl_env.h"
+#include "ui/widgets.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orlvane::test {
+namespace {
+
+constexpr SDL_Color kRed{192, 0, 0, 0};
+constexpr SDL_Color kBlack{0, 0, 0, 0};
+constexpr Uint32 kOpaqueBlack = 0xFF000000;
+constexpr Uint32 kOpaqueRed = 0xFFC00000;
+
+// What a line shows: its count and whether it is drawn red; count 0 means nothing.
+struct Caption {
+  int count = 0;
+  bool red = false;
+};
+
+class LineCounts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("ASSET_PREFIX");
+    ASSERT_NE(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG, 0) << IMG_GetError();
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+  }
+  void TearDown() override {
+    TTF_Quit();
+    IMG_Quit();
+  }
+
+  // A screen for a board of the text's size at the given window scale, as the game sets it up.
+  void openScreen(const BoardText& board, int scale) {
+    width_ = 16 * static_cast<int>(board[0].size()) + 40;
+    height_ = 16 * static_cast<int>(board.size()) + 83;
+    scale_ = scale;
+    screen_ = std::make_unique<HeadlessRenderer>(width_ * scale, height_ * scale);
+    ASSERT_NE(screen_->renderer(), nullptr);
+    SDL_RenderSetLogicalSize(screen_->renderer(), width_, height_);
+  }
+
+  // The field's cells (and counts when `counts`) on a flat background.
+  void paint(SquareGameField& field, bool counts) {
+    SDL_SetRenderDrawColor(screen_->renderer(), 30, 60, 90, 255);
+    SDL_RenderClear(screen_->renderer());
+    field.show_line_counts = counts;
+    const SDL_Rect clip{0, 0, width_ * scale_, height_ * scale_};
+    field.drawBoard(screen_->renderer(), &clip);
+    field.show_line_counts = true;
+  }
+
+  // The margins: the strip above the cells and the one left of them, in window pixels.
+  std::vector<Uint32> margins(int columns, int rows) const {
+    const SDL_Rect top{27 * scale_, 55 * scale_, 16 * columns * scale_, 15 * scale_};
+    const SDL_Rect left{12 * scale_, 70 * scale_, 15 * scale_, 16 * rows * scale_};
+    std::vector<Uint32> pixels = screen_->readPixels(&top);
+    const std::vector<Uint32> more = screen_->readPixels(&left);
+    pixels.insert(pixels.end(), more.begin(), more.end());
+    return pixels;
+  }
+
+  // Draws the board without counts, then the expected captions each as a label of its own, and
+  // returns the margins.
+  std::vector<Uint32> expectedMargins(SquareGameField& field, const std::vector<Caption>& columns,
+                                      const std::vector<Caption>& rows) {
+    paint(field, false);
+    SDLFont font("assets/nasalization-free.otf", 16);
+    EXPECT_NE(font.font, nullptr);
+    auto caption = [&](const Caption& c, int cx, int cy) {
+      if (c.count == 0) return;
+      UILabel label(widen(" " + std::to_string(c.count) + " "), font.font, c.red ? kRed : kBlack,
+                    screen_->renderer(), 0, 0, 0);
+      label.drawHalf(cx, cy);
+    };
+    for (std::size_t i = 0; i < columns.size(); ++i) caption(columns[i], 35 + 16 * static_cast<int>(i), 64);
+    for (std::size_t i = 0; i < rows.size(); ++i) caption(rows[i], 20, 79 + 16 * static_cast<int>(i));
+    return margins(field.columns, field.rows);
+  }
+
+  std::unique_ptr<HeadlessRenderer> screen_;
+  int width_ = 0;
+  int height_ = 0;
+  int scale_ = 1;
+};
+
+// Mines minus flags of every column and row, read from the text: columns red when negative.
+void countsOf(const BoardText& board, std::vector<Caption>& columns, std::vector<Caption>& rows) {
+  const std::string mines = "*F!B";
+  columns.assign(board[0].size(), Caption{});
+  rows.assign(board.size(), Caption{});
+  for (std::size_t y = 0; y < board.size(); ++y) {
+    for (std::size_t x = 0; x < board[y].size(); ++x) {
+      const char ch = board[y][x];
+      const int left = (mines.find(ch) != std::string::npos ? 1 : 0) - (ch == 'F' || ch == 'x' ? 1 : 0);
+      columns[x].count += left;
+      rows[y].count += left;
+    }
+  }
+  for (Caption& c : columns) c.red = c.count < 0;
+}
+
+// A right click's mark on cell (x, y).
+void markCell(SquareGameField& field, SDL_Renderer* renderer, int x, int y) {
+  const SDL_Point p = cellCentre(field, x, y);
+  field.toggleMark(renderer, p.x - kBoardPanelCorner.x, p.y - kBoardPanelCorner.y);
+}
+
+bool contains(const std::vector<Uint32>& pixels, Uint32 colour) {
+  for (Uint32 p : pixels) {
+    if (p == colour) return true;
+  }
+  return false;
+}
+
+TEST_F(LineCounts, EachLineShowsItsUnflaggedMines) {
+  struct Case {
+    std::string name;
+    BoardText board;
+    int scale;
+    bool red, black;  // which caption colours must appear
+  };
+  const std::vector<Case> cases = {
+      {"fresh board: lines without mines show nothing",
+       {"*.......*...", "............", "..*.........", "*...........", "............", "............",
+        "............", ".......*....", "............", "...........*"},
+       1,
+       false,
+       true},
+      {"the same at double scale, rendered at full resolution",
+       {"*.......*...", "............", "..*.........", "*...........", "............", "............",
+        "............", ".......*....", "............", "...........*"},
+       2,
+       false,
+       true},
+      {"a wrong flag in a one-mine column removes its count and leaves -1 on its row",
+       {"..*.........", "............", "..x.........", "............", "............", "............",
+        "............", "............", "............", "*..........."},
+       1,
+       false,
+       true},
+      {"two flags on a one-mine column: -1 in red above it, black beside the rows",
+       {"....F.......", "....x.......", "............", "............", "............", "............",
+        "............", "............", "............", "*..........."},
+       2,
+       true,
+       true},
+      {"two flags on a one-mine row: -1 in black beside it",
+       {"F.x.........", "............", "............", "............", "............", "............",
+        "............", "............", "............", "...*........"},
+       1,
+       true,
+       true},
+      {"every mine flagged: no count at all",
+       {"F...........", "............", ".....F......", "............", "............", "............",
+        "............", "............", "...........F", "............"},
+       1,
+       false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << PrintedBoard{c.board});
+    openScreen(c.board, c.scale);
+    auto field = makeBoard(c.board, 0, screen_->renderer());
+    field->reloadImages(screen_->renderer(), c.scale == 2);
+    std::vector<Caption> columns;
+    std::vector<Caption> rows;
+    countsOf(c.board, columns, rows);
+
+    const std::vector<Uint32> expected = expectedMargins(*field, columns, rows);
+    paint(*field, true);
+    const std::vector<Uint32> actual = margins(field->columns, field->rows);
+    EXPECT_TRUE(actual == expected) << "the margins differ from the captions drawn on their own";
+    // Opaque text reaches its full colour somewhere; the comparison alone would accept faint text.
+    EXPECT_EQ(contains(actual, kOpaqueBlack), c.black);
+    EXPECT_EQ(contains(actual, kOpaqueRed), c.red);
+    paint(*field, false);
+    EXPECT_EQ(margins(field->columns, field->rows) == actual, !c.black && !c.red)
+        << "captions expected in the margins, yet they equal the board drawn without counts";
+  }
+}
+
+TEST_F(LineCounts, CountsFollowTheCellsFromFrameToFrame) {
+  const BoardText board = {"..*.........", "............", "............", "............", "............",
+                           "............", "............", "............", "............", "*..........."};
+  openScreen(board, 1);
+  auto field = makeBoard(board, 0, screen_->renderer());
+  field->reloadImages(screen_->renderer(), false);
+  field->empty_rows_option = 0;
+  paint(*field, true);
+  // A wrong flag in column 3: its count goes, its covered cells (the mine among them) show the
+  // safe mark, and row 4 now has one flag too many.
+  markCell(*field, screen_->renderer(), 3, 4);
+  ASSERT_EQ(field->cell(3, 4).state, Flagged);
+  paint(*field, true);
+  const std::vector<Uint32> after_flag = margins(field->columns, field->rows);
+  const std::vector<Caption> rows = {{1, false}, {}, {}, {-1, false}, {}, {}, {}, {}, {}, {1, false}};
+  std::vector<Caption> columns(12);
+  columns[0] = {1, false};
+  EXPECT_TRUE(after_flag == expectedMargins(*field, columns, rows));
+  for (int y = 1; y <= 10; ++y) {
+    if (y == 4) continue;
+    const SDL_Point p = cellCentre(*field, 3, y);
+    SDL_Rect cell{p.x - 8, p.y - 8, 16, 16};
+    paint(*field, true);
+    const std::vector<Uint32> drawn = screen_->readPixels(&cell);
+    SDL_SetRenderDrawColor(screen_->renderer(), 30, 60, 90, 255);
+    SDL_RenderClear(screen_->renderer());
+    const SDL_Rect clip{0, 0, width_, height_};
+    field->drawCell(screen_->renderer(), 3, y, &clip, true);
+    EXPECT_TRUE(drawn == screen_->readPixels(&cell)) << "cell (3, " << y << ") lacks the safe mark";
+  }
+
+  // Taking the flag back restores the first picture.
+  field->qmarks = false;
+  markCell(*field, screen_->renderer(), 3, 4);
+  ASSERT_EQ(field->cell(3, 4).state, Closed);
+  std::vector<Caption> fresh_columns;
+  std::vector<Caption> fresh_rows;
+  countsOf(board, fresh_columns, fresh_rows);
+  const std::vector<Uint32> expected = expectedMargins(*field, fresh_columns, fresh_rows);
+  paint(*field, true);
+  EXPECT_TRUE(margins(field->columns, field->rows) == expected);
+}
+
+TEST_F(LineCounts, AWrongFlagUnderOptionOneOpensTheColumn) {
+  const BoardText board = {"..*.........", "............", "............", "............", "............",
+                           "............", "............", "............", "............", "*..........."};
+  openScreen(board, 1);
+  auto field = makeBoard(board, 0, screen_->renderer());
+  field->empty_rows_option = 1;
+  markCell(*field, screen_->renderer(), 3, 4);
+  field->openCell(screen_->renderer(), 12, 1);
+  // The count told the truth: the column's mine was not the flagged cell, and opening the line
+  // found it.
+  EXPECT_EQ(field->cell(3, 1).state, Open);
+  EXPECT_TRUE(field->game_over);
+}
+
+TEST_F(LineCounts, AWinLeavesNoCounts) {
+  const BoardText board = {"*..........*", "............", "............", "............", "............",
+                           "............", "............", "............", "............", "......*....."};
+  openScreen(board, 2);
+  auto field = makeBoard(board, 0, screen_->renderer());
+  field->reloadImages(screen_->renderer(), true);
+  field->empty_rows_option = 2;
+  field->openCell(screen_->renderer(), 5, 5);
+  ASSERT_TRUE(field->won);
+  paint(*field, false);
+  const std::vector<Uint32> without = margins(field->columns, field->rows);
+  paint(*field, true);
+  EXPECT_TRUE(margins(field->columns, field->rows) == without);
+}
+
+TEST_F(LineCounts, TheFontOpensOnceForTheBoardsLife) {
+  const BoardText board = {"*...........", "............", "............", "............", "............",
+                           "............", "............", "............", "............", "...........*"};
+  openScreen(board, 1);
+  LogCapture log;
+  {
+    auto field = makeBoard(board, 0, screen_->renderer());
+    for (int frame = 0; frame < 3; ++frame) paint(*field, true);
+    EXPECT_EQ(log.count("SDL font destructor"), 0) << "a redraw closed the font";
+  }
+  EXPECT_EQ(log.count("SDL font destructor"), 1);
+}
+
+TEST_F(LineCounts, AMissingFontLeavesTheMarginsEmptyAndTheGameGoingOn) {
+  const BoardText board = {"*...........", "............", "............", "............", "............",
+                           "............", "............", "............", "............", "...........*"};
+  openScreen(board, 1);
+  auto field = makeBoard(board, 0, screen_->renderer());
+  paint(*field, false);
+  const std::vector<Uint32> without = margins(field->columns, field->rows);
+  LogCapture log;
+  setenv("ASSET_PREFIX", "/nowhere", 1);
+  paint(*field, true);
+  paint(*field, true);
+  unsetenv("ASSET_PREFIX");
+  EXPECT_TRUE(margins(field->columns, field->rows) == without);
+  EXPECT_EQ(log.count("Cannot open font: assets/nasalization-free.otf"), 1);
+  field->openCell(screen_->renderer(), 6, 5);
+  EXPECT_TRUE(field->won);
+}
+
+}  // namespace
+}  // namespace orlvane::test
