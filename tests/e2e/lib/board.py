@@ -45,6 +45,51 @@ def read_counter(shot_path, assets, left, strip):
     return int(text)
 
 
+def mine_cells(shot_path, assets, cols, rows):
+    """Cells showing a mine (after a loss): the bomb image's opaque pixels inside the cell."""
+    shot = Image.open(shot_path).convert("RGB")
+    bomb = Image.open(f"{assets}/images/large_images/bomb@2x.png").convert("RGBA")
+    mines = []
+    for y in range(1, rows + 1):
+        for x in range(1, cols + 1):
+            # The bomb stands at (-2, -1) from the cell's corner; neighbours drawn later cover what
+            # overhangs, so only the part inside the cell, 2 pixels in, is compared.
+            cx = (ORIGIN[0] + CELL * (x - 1)) * SCALE
+            cy = (ORIGIN[1] + CELL * (y - 1)) * SCALE
+            bx, by = cx - 2 * SCALE, cy - 1 * SCALE
+            total = same = 0
+            for py in range(cy + 2, cy + CELL * SCALE - 2):
+                for px in range(cx + 2, cx + CELL * SCALE - 2):
+                    r, g, b, a = bomb.getpixel((px - bx, py - by))
+                    if a == 255:
+                        total += 1
+                        same += shot.getpixel((px, py)) == (r, g, b)
+            if total and same == total:
+                mines.append((x, y))
+    return mines
+
+
+def caption_lines(shot_path, cols, rows):
+    """Columns and rows whose margin shows a caption: "0"/"1" per line, columns then rows."""
+    shot = Image.open(shot_path).convert("RGB")
+
+    def inked(box):
+        # Ink is far from the strip's flat panel colour, sampled at the strip's first pixel.
+        region = shot.crop(box)
+        base = shot.getpixel((box[0] - 1 if box[0] > 0 else 0, box[1]))
+        return any(sum(abs(p[i] - base[i]) for i in range(3)) > 96 for p in region.getdata())
+
+    columns = ""
+    for x in range(1, cols + 1):
+        centre = (ORIGIN[0] + CELL * (x - 1) + 8) * SCALE
+        columns += "1" if inked((centre - 3 * SCALE, 57 * SCALE, centre + 3 * SCALE, 69 * SCALE)) else "0"
+    lines = ""
+    for y in range(1, rows + 1):
+        centre = (ORIGIN[1] + CELL * (y - 1) + 9) * SCALE
+        lines += "1" if inked((13 * SCALE, centre - 3 * SCALE, 26 * SCALE, centre + 3 * SCALE)) else "0"
+    return columns, lines
+
+
 def main():
     cmd = sys.argv[1]
     if cmd == "closed":  # closed SHOT ASSETS COLS ROWS -> "count x y" (first closed cell)
@@ -54,6 +99,11 @@ def main():
     elif cmd == "counter":  # counter SHOT ASSETS LEFT STRIP -> value or "none"
         value = read_counter(sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5])
         print("none" if value is None else value)
+    elif cmd == "mines":  # mines SHOT ASSETS COLS ROWS -> "x,y x,y ..." (empty line for none)
+        print(" ".join(f"{x},{y}" for x, y in mine_cells(sys.argv[2], sys.argv[3], int(sys.argv[4]),
+                                                         int(sys.argv[5]))))
+    elif cmd == "captions":  # captions SHOT COLS ROWS -> "0110... 0100..." (columns, rows)
+        print(*caption_lines(sys.argv[2], int(sys.argv[3]), int(sys.argv[4])))
     else:
         sys.exit(f"unknown command {cmd}")
 

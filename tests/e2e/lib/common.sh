@@ -31,6 +31,11 @@ fail() {
     echo "--- the game's standard error:" >&2
     tail -n 40 "$WORK/stderr" >&2
   fi
+  # Where a game that is still running stands, for a failure that only a loaded machine shows.
+  if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null && command -v gdb >/dev/null; then
+    echo "--- the game's threads:" >&2
+    timeout 60 gdb -p "$GAME_PID" -batch -ex 'thread apply all bt 12' 2>/dev/null | grep -E '^(Thread|#)' >&2 || true
+  fi
   exit 1
 }
 
