@@ -115,6 +115,33 @@ const Cell& GenericField::cell(int x, int y) const {
   return cells[static_cast<std::size_t>(index)];
 }
 
+CellLook GenericField::cellLook(int x, int y) const {
+  const Cell& c = cell(x, y);
+  // Marked cells stay up under a held button: the press would not open them.
+  if (c.state == Closed &&
+      ((chord_press_pending && c.pressed) || (left_press_pending && x == pressed_x && y == pressed_y))) {
+    return CellLook::Sunken;
+  }
+  if (game_over && c.has_mine && isOpenable(c)) {
+    return CellLook::Mine;
+  }
+  if (c.state == Flagged) {
+    return game_over && !c.has_mine ? CellLook::WrongFlag : CellLook::Flag;
+  }
+  if (c.state == Open) {
+    return game_over && c.has_mine ? CellLook::Blast : CellLook::Uncovered;
+  }
+  return c.state == QuestionMarked ? CellLook::QuestionMark : CellLook::Covered;
+}
+
+const std::unique_ptr<Image>& GenericField::digitImage(int n) const {
+  static const std::unique_ptr<Image> none;
+  if (n < 1 || n > static_cast<int>(digit_images.size())) {
+    return none;
+  }
+  return digit_images[static_cast<std::size_t>(n - 1)];
+}
+
 void GenericField::allocateCells(int n) {
   assert(n >= 0);
   cells.assign(static_cast<std::size_t>(n), Cell{});

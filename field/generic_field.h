@@ -34,6 +34,19 @@ struct Neighbours {
 // A board's neighbours of (x, y) in the order one operation visits them.
 using NeighbourOrder = std::function<Neighbours(int x, int y)>;
 
+// What a cell shows. Decided once for both boards (GenericField::cellLook); each board only
+// chooses the images and where they go.
+enum class CellLook {
+  Sunken,        // a Closed cell under the held left button or in the chord block: bare background
+  Mine,          // after the end, a mine nobody flagged (Closed or QuestionMarked), on the background
+  WrongFlag,     // after the end, a flag on a safe cell, on the background
+  Blast,         // the mine that was opened
+  Uncovered,     // an Open cell, with its number when it has one
+  Flag,          // a flag while the game runs, or a right flag after it
+  QuestionMark,  // a covered question mark
+  Covered,       // a covered cell without a mark
+};
+
 class GenericField {
  public:
   // What one open step led to; the callers stop a series of openings at a mine or a win.
@@ -98,6 +111,9 @@ class GenericField {
   // False after a loss and while the pre-loss board is shown.
   bool acceptsInput() const;
 
+  // Which look the cell (x, y), on the board, shows now.
+  CellLook cellLook(int x, int y) const;
+
   // Column-major storage; callers check isInside first.
   Cell& cell(int x, int y);
   const Cell& cell(int x, int y) const;
@@ -160,6 +176,9 @@ class GenericField {
   // its first `digit_count` digits included; the board reloads the rest after them.
   void reloadSharedImages(SDL_Renderer* renderer, bool scale2x, const std::unique_ptr<Image>& blast,
                           const std::unique_ptr<Image>& opened, int digit_count);
+
+  // The image of the number n, or an empty one for 0 (and for numbers the board never loaded).
+  const std::unique_ptr<Image>& digitImage(int n) const;
 
   // One mine-free cell became Open.
   void countOpenedSafeCell();

@@ -249,36 +249,39 @@ void HexGameField::drawCell(SDL_Renderer* renderer, int x, int y, const SDL_Rect
   }
   const SDL_Rect closed_rect = closedRect(x, y);
   const SDL_Rect mark_rect{closed_rect.x + 6, closed_rect.y + 4, 8, 10};
-  const Cell& c = cell(x, y);
-  const bool covered = c.state == Closed || c.state == QuestionMarked;
-  if ((chord_press_pending && c.pressed && c.state == Closed) ||
-      (left_press_pending && x == pressed_x && y == pressed_y && c.state == Closed)) {
-    drawFieldImage(renderer, opened_image, open_rect);
-  } else if (c.has_mine && game_over && covered) {
-    drawFieldImage(renderer, opened_image, open_rect);
-    drawFieldImage(renderer, bomb_image, closed_rect);
-  } else if (c.state == Flagged && !c.has_mine && game_over) {
-    drawFieldImage(renderer, opened_image, open_rect);
-    drawFieldImage(renderer, error_image, closed_rect);
-  } else if (c.state == Open && c.has_mine && game_over) {
-    drawFieldImage(renderer, blast_image, open_rect);
-    drawFieldImage(renderer, bomb_image, closed_rect);
-  } else if (c.state == Open) {
-    drawFieldImage(renderer, opened_image, open_rect);
-    const int n = c.adjacent_mines;
-    if (n > 0 && n <= static_cast<int>(digit_images.size())) {
-      drawFieldImage(renderer, digit_images[static_cast<std::size_t>(n - 1)],
+  switch (cellLook(x, y)) {
+    case CellLook::Sunken:
+      drawFieldImage(renderer, opened_image, open_rect);
+      break;
+    case CellLook::Mine:
+      drawFieldImage(renderer, opened_image, open_rect);
+      drawFieldImage(renderer, bomb_image, closed_rect);
+      break;
+    case CellLook::WrongFlag:
+      drawFieldImage(renderer, opened_image, open_rect);
+      drawFieldImage(renderer, error_image, closed_rect);
+      break;
+    case CellLook::Blast:
+      drawFieldImage(renderer, blast_image, open_rect);
+      drawFieldImage(renderer, bomb_image, closed_rect);
+      break;
+    case CellLook::Uncovered:
+      drawFieldImage(renderer, opened_image, open_rect);
+      drawFieldImage(renderer, digitImage(cell(x, y).adjacent_mines),
                      SDL_Rect{closed_rect.x + 5, closed_rect.y + 4, 11, 10});
-    }
-  } else {
+      break;
     // Covered cells stand proud of the outline, so they get no edges.
-    drawFieldImage(renderer, closed_image, closed_rect);
-    if (c.state == Flagged) {
+    case CellLook::Flag:
+      drawFieldImage(renderer, closed_image, closed_rect);
       drawFieldImage(renderer, flag_image, mark_rect);
-    } else if (c.state == QuestionMarked) {
+      return;
+    case CellLook::QuestionMark:
+      drawFieldImage(renderer, closed_image, closed_rect);
       drawFieldImage(renderer, qmark_image, mark_rect);
-    }
-    return;
+      return;
+    case CellLook::Covered:
+      drawFieldImage(renderer, closed_image, closed_rect);
+      return;
   }
   drawEdges(renderer, x, y);
 }
