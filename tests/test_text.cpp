@@ -1,6 +1,7 @@
 // Fonts opened from the embedded table, text rendered to textures, and the caption helpers.
 #include "gfx/assets.h"
 #include "gfx/font.h"
+#include "support/log_capture.h"
 #include "support/sdl_env.h"
 
 #include <SDL_ttf.h>
@@ -13,45 +14,12 @@
 namespace orlvane {
 namespace {
 
+using test::LogCapture;
+
 constexpr const char* kArial = "assets/arial.ttf";
 constexpr const char* kNasalization = "assets/nasalization-free.otf";
 // SDL's log drops the line's trailing line feed before handing it to the output function.
 constexpr const char* kDestructorLine = "SDL font destructor";
-
-// Collects what SDL logs in the application category, debug lines included, for one scope.
-class LogCapture {
- public:
-  struct Line {
-    SDL_LogPriority priority;
-    std::string message;
-  };
-
-  LogCapture() {
-    SDL_LogGetOutputFunction(&old_function_, &old_data_);
-    old_priority_ = SDL_LogGetPriority(SDL_LOG_CATEGORY_APPLICATION);
-    SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_DEBUG);
-    SDL_LogSetOutputFunction(&LogCapture::collect, this);
-  }
-  ~LogCapture() {
-    SDL_LogSetOutputFunction(old_function_, old_data_);
-    SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, old_priority_);
-  }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  std::vector<Line> lines;
-
- private:
-  static void collect(void* self, int category, SDL_LogPriority priority, const char* message) {
-    if (category == SDL_LOG_CATEGORY_APPLICATION) {
-      static_cast<LogCapture*>(self)->lines.push_back({priority, message});
-    }
-  }
-
-  SDL_LogOutputFunction old_function_ = nullptr;
-  void* old_data_ = nullptr;
-  SDL_LogPriority old_priority_ = SDL_LOG_PRIORITY_INFO;
-};
 
 class TextTest : public ::testing::Test {
  protected:
