@@ -2,8 +2,37 @@
 #include "app/game_app.h"
 
 #include "app/mouse_state.h"
+#include "settings/options.h"
 
 namespace orlvane {
+
+namespace {
+
+// The window an event belongs to, or 0 for the events that belong to none (quit, our own events).
+Uint32 eventWindowId(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_WINDOWEVENT:
+      return event.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return event.key.windowID;
+    case SDL_TEXTEDITING:
+      return event.edit.windowID;
+    case SDL_TEXTINPUT:
+      return event.text.windowID;
+    case SDL_MOUSEMOTION:
+      return event.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return event.button.windowID;
+    case SDL_MOUSEWHEEL:
+      return event.wheel.windowID;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
 
 MouseButtonsFn read_mouse_buttons = [] { return SDL_GetMouseState(nullptr, nullptr); };
 
@@ -16,6 +45,17 @@ void GameApp::handleEvent() {
 }
 
 void GameApp::dispatchEvent(const SDL_Event& event) {
+  if (const Uint32 window_id = eventWindowId(event); window_id != 0) {
+    if (settings_dialog && window_id == SDL_GetWindowID(settings_dialog->window)) {
+      handleDialogEvent(event);
+      return;
+    }
+    // Still queued from a settings window that has closed: a second click on its OK button must
+    // not land on the board at the same coordinates.
+    if (window != nullptr && window_id != SDL_GetWindowID(window)) {
+      return;
+    }
+  }
   switch (event.type) {
     case SDL_QUIT:
       running = false;
@@ -61,7 +101,7 @@ void GameApp::handleAppEvent(int code) {
       needs_redraw = true;
       return;
     case OpenSettings:
-      // The settings window is not part of the game yet; the request opens nothing.
+      openSettingsDialog();
       return;
     case PlayConfirmSound:
       playSound(confirm_sound.get(), settings.sound);
@@ -81,6 +121,32 @@ void GameApp::handleAppEvent(int code) {
     default:
       return;
   }
+}
+
+void GameApp::openSettingsDialog() {
+  if (settings_dialog) {
+    return;
+  }
+  settings_dialog = std::make_unique<SettingsDialog>();
+  if (!settings_dialog->open(window, settings)) {
+    settings_dialog.reset();  // the dialog has said why
+  }
+}
+
+void GameApp::handleDialogEvent(const SDL_Event& event) {
+  const int result = settings_dialog->processEvent(event);
+  if (result == SettingsDialog::kStayOpen) {
+    return;
+  }
+  const GameSettings chosen = settings_dialog->readSettings();
+  settings_dialog.reset();
+  if (result == SettingsDialog::kDiscard) {
+    return;  // nothing changed, so the main window needs no redraw
+  }
+  // A failed write is reported on standard error; the player still gets what they chose.
+  saveSettings(chosen);
+  applySettings(chosen);
+  needs_redraw = true;
 }
 
 bool GameApp::inLossReview() const {

@@ -96,6 +96,9 @@ void GameApp::cleanup() {
   }
   cleaned_up_ = true;
   SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Clean enter");
+  // A settings window left open at quit holds a font and its own renderer and window: they must go
+  // while the libraries are still open.
+  settings_dialog.reset();
   SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Delete game_field");
   game_field.reset();
   SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Delete digits");

@@ -6,6 +6,7 @@
 #include "field/generic_field.h"
 #include "gfx/digits.h"
 #include "settings/game_settings.h"
+#include "settings/settings_dialog.h"
 #include "ui/header_buttons.h"
 
 #include <SDL.h>
@@ -62,9 +63,13 @@ class GameApp {
   Uint32 app_event_type = 0;
   std::shared_ptr<SettingsButton> settings_button;
   GameSettings settings;
+  std::unique_ptr<SettingsDialog> settings_dialog;  // the open settings window, if any
 
  private:
   void handleAppEvent(int code);
+  void openSettingsDialog();
+  // One event of the settings window; closes it, and saves and applies what OK chose.
+  void handleDialogEvent(const SDL_Event& event);
   void onLeftButtonDown(int x, int y);
   void onRightButtonDown(int x, int y);
   void onMouseMotion(int x, int y);

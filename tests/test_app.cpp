@@ -939,5 +939,207 @@ TEST_F(RunGameTest, ExitStatusOfEachEarlyEnd) {
   }
 }
 
+// The settings window inside the game, in a home of its own so the configuration file is the test's.
+class SettingsWindowTest : public AppTest {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "orlvane_dialog_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    home_ = pattern;
+    env_.emplace_back(std::make_unique<ScopedEnv>("HOME", home_));
+    env_.emplace_back(std::make_unique<ScopedEnv>("SNAP_USER_DATA", std::nullopt));
+    AppTest::SetUp();
+  }
+  void TearDown() override {
+    AppTest::TearDown();
+    env_.clear();
+    std::remove(configPath().c_str());
+    rmdir(home_.c_str());
+  }
+
+  std::string configPath() const { return home_ + "/orlvane.ini"; }
+  void writeConfig(const std::string& text) {
+    std::FILE* file = std::fopen(configPath().c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+  }
+  std::string readConfig() const {
+    std::string text;
+    if (std::FILE* file = std::fopen(configPath().c_str(), "r")) {
+      char buffer[256];
+      size_t n = 0;
+      while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+      std::fclose(file);
+    }
+    return text;
+  }
+
+  // What the settings button asks for, handled as the loop would.
+  void openDialog() {
+    pushAppEvent(app.app_event_type, OpenSettings);
+    drain();
+    ASSERT_NE(app.settings_dialog, nullptr);
+    app.needs_redraw = false;
+  }
+  Uint32 dialogWindow() const { return SDL_GetWindowID(app.settings_dialog->window); }
+
+  // A left click on a widget of the dialog, through the game's dispatch.
+  void clickInDialog(const UIControl& control) { clickInWindow(dialogWindow(), control.rect); }
+  void clickInWindow(Uint32 window_id, const SDL_Rect& rect) {
+    const int x = rect.x + rect.w / 2;
+    const int y = rect.y + rect.h / 2;
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = window_id;
+    e.motion.x = x;
+    e.motion.y = y;
+    app.dispatchEvent(e);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      e = SDL_Event{};
+      e.type = type;
+      e.button.windowID = window_id;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+      app.dispatchEvent(e);
+    }
+  }
+  // The right end of a slider's track: its greatest value.
+  SDL_Rect rightEnd(const UISlider& slider) {
+    return {slider.rect.x + slider.rect.w - 3, slider.rect.y, 2, 24};
+  }
+
+  std::string home_;
+  std::vector<std::unique_ptr<ScopedEnv>> env_;
+};
+
+TEST_F(SettingsWindowTest, OneDialogAtATimeWhileTheGameGoesOn) {
+  startGame();
+  openDialog();
+  SettingsDialog* const dialog = app.settings_dialog.get();
+  EXPECT_STREQ(SDL_GetWindowTitle(dialog->window), "Game Settings");
+  pushAppEvent(app.app_event_type, OpenSettings);
+  drain();
+  EXPECT_EQ(app.settings_dialog.get(), dialog);
+
+  // The clock counts on, and the board takes clicks.
+  app.timer->start_ticks = SDL_GetTicks() - 7000;
+  pushAppEvent(app.app_event_type, Tick);
+  drain();
+  EXPECT_EQ(app.time_digits->value, 7);
+  press(centre(15, 5), SDL_BUTTON_RIGHT);
+  release(centre(15, 5), SDL_BUTTON_RIGHT);
+  EXPECT_EQ(field().cell(15, 5).state, Flagged);
+
+  // The main window's close button does nothing while the dialog is open.
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.windowID = SDL_GetWindowID(app.window);
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  app.dispatchEvent(close);
+  EXPECT_TRUE(app.running);
+  EXPECT_EQ(app.settings_dialog.get(), dialog);
+}
+
+TEST_F(SettingsWindowTest, EveryWayOfCancellingLeavesFileGameAndWindowAlone) {
+  const std::string before = "# mine\nwidth=30\nqmarks = 0\n";
+  const std::vector<std::pair<const char*, std::function<void()>>> cancels = {
+      {"Cancel", [&] { clickInDialog(*app.settings_dialog->cancel_button); }},
+      {"Escape",
+       [&] {
+         SDL_Event e{};
+         e.type = SDL_KEYUP;
+         e.key.windowID = dialogWindow();
+         e.key.keysym.sym = SDLK_ESCAPE;
+         app.dispatchEvent(e);
+       }},
+      {"close button",
+       [&] {
+         SDL_Event e{};
+         e.type = SDL_WINDOWEVENT;
+         e.window.windowID = dialogWindow();
+         e.window.event = SDL_WINDOWEVENT_CLOSE;
+         app.dispatchEvent(e);
+       }},
+  };
+  startGame();
+  for (const auto& [name, cancel] : cancels) {
+    SCOPED_TRACE(name);
+    writeConfig(before);
+    openDialog();
+    clickInDialog(*app.settings_dialog->qmarks_box);
+    clickInWindow(dialogWindow(), rightEnd(*app.settings_dialog->width_slider));
+    app.needs_redraw = false;
+    cancel();
+    EXPECT_EQ(app.settings_dialog, nullptr);
+    EXPECT_FALSE(app.needs_redraw);
+    EXPECT_EQ(readConfig(), before);
+    EXPECT_EQ(app.settings.width, 20);
+    EXPECT_TRUE(app.settings.qmarks);
+    expectGameKept();
+  }
+}
+
+TEST_F(SettingsWindowTest, OkWritesTheFourteenLinesAndAppliesThem) {
+  writeConfig("help = 1\n# a comment\nwidth = 30\nqmarks = 0\n");
+  startGame();
+  openDialog();
+  clickInWindow(dialogWindow(), rightEnd(*app.settings_dialog->width_slider));
+  clickInDialog(*app.settings_dialog->ok_button);
+  EXPECT_EQ(app.settings_dialog, nullptr);
+  EXPECT_TRUE(app.needs_redraw);
+  EXPECT_EQ(
+      readConfig(),
+      "hex = 0\nlevel = 0\nwidth = 48\nheight = 10\nscale = 1\nauto = 1\nqmarks = 1\nbatch = 1\nblue = 1\n"
+      "sound = 64\neasy_start = 1\ndensity = -1000\nempty_rows_option = 0\ndistribution = 0\n");
+  EXPECT_EQ(app.settings.width, 48);
+  EXPECT_EQ(boards_destroyed, 1);
+  EXPECT_EQ(windowSize().x, 2 * (16 * 48 + 40));
+  EXPECT_EQ(app.time_digits->value, 0);
+}
+
+TEST_F(SettingsWindowTest, AFailedWriteIsReportedAndTheChoiceStillApplies) {
+  ScopedEnv nowhere("HOME", home_ + "/no/such/folder");
+  startGame();
+  openDialog();
+  clickInDialog(*app.settings_dialog->qmarks_box);
+  ::testing::internal::CaptureStderr();
+  clickInDialog(*app.settings_dialog->ok_button);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("/no/such/folder/orlvane.ini"), std::string::npos) << err;
+  EXPECT_FALSE(app.settings.qmarks);
+  EXPECT_FALSE(field().qmarks);
+  expectGameKept();
+}
+
+TEST_F(SettingsWindowTest, EventsLeftOverFromAClosedDialogNeverReachTheBoard) {
+  // A double click on OK: the second click arrives for a window that no longer exists, at dialog
+  // coordinates that lie on this large board's cells.
+  GameSettings big;
+  big.width = 48;
+  big.height = 40;
+  app.applySettings(big);
+  openDialog();
+  const Uint32 gone = dialogWindow();
+  const SDL_Rect ok = app.settings_dialog->ok_button->rect;
+  clickInDialog(*app.settings_dialog->ok_button);
+  ASSERT_EQ(app.settings_dialog, nullptr);
+  int column = 0, row = 0;
+  field().pixelToCell(ok.x + ok.w / 2 - 12, ok.y + ok.h / 2 - 55, column, row);
+  ASSERT_GE(column, 1);  // the point is on the board
+  clickInWindow(gone, ok);
+  EXPECT_FALSE(field().clock_running);
+  EXPECT_EQ(field().cell(column, row).state, Closed);
+}
+
+TEST_F(SettingsWindowTest, ShutdownWithTheDialogOpenClosesEverything) {
+  openDialog();
+  app.cleanup();
+  EXPECT_EQ(app.settings_dialog, nullptr);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+  EXPECT_EQ(TTF_WasInit(), 0);
+}
+
 }  // namespace
 }  // namespace orlvane
