@@ -5,8 +5,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 GAME="$1"
 ASSETS="$2/assets"
-board() { /usr/bin/python3 "$E2E_LIB/board.py" "$@"; }
-cell_point() { echo $(( (27 + 16 * ($1 - 1) + 8) * 2 )) $(( (70 + 16 * ($2 - 1) + 8) * 2 )); }
 SHOT="$WORK/shot.png"
 
 area_open() {

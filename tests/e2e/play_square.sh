@@ -5,9 +5,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 GAME="$1"
 ASSETS="$2/assets"
-board() { /usr/bin/python3 "$E2E_LIB/board.py" "$@"; }
-# Physical point of the centre of cell (x, y) at double scale.
-cell_point() { echo $(( (27 + 16 * ($1 - 1) + 8) * 2 )) $(( (70 + 16 * ($2 - 1) + 8) * 2 )); }
 SHOT="$WORK/shot.png"
 shot() { screenshot "$win" "$SHOT"; }
 closed_count() { board closed "$SHOT" "$ASSETS" 20 10 | cut -d' ' -f1; }

@@ -166,6 +166,12 @@ pixel() {  # file x y
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
 }
 
+# Reads a square board's screenshot at double scale (see board.py for the commands).
+board() { /usr/bin/python3 "$E2E_LIB/board.py" "$@"; }
+
+# Window point of the centre of cell (x, y) of a square board at double scale.
+cell_point() { echo $(( (27 + 16 * ($1 - 1) + 8) * 2 )) $(( (70 + 16 * ($2 - 1) + 8) * 2 )); }
+
 close_window() {
   /usr/bin/python3 "$E2E_LIB/xclose.py" "$1"
 }
