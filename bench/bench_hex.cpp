@@ -28,7 +28,7 @@ void BM_HexPlaceMines(benchmark::State& state) {
     benchmark::DoNotOptimize(field.cells.data());
   }
   state.counters["mines"] = field.mines_left;
-  state.counters["cells"] = field.cellCount();
+  state.counters["cells"] = field.cellsOnBoard();
 }
 BENCHMARK(BM_HexPlaceMines)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
@@ -44,7 +44,7 @@ void BM_HexDrawFrameAndBoard2x(benchmark::State& state) {
   orlvane::GenericField::time_source = [] { return 5u; };
   field.startNewGame(1, -1000, false, false, false, 0, 0, false);
   // A game in progress: every third safe cell open, so both cell looks and the outline are drawn.
-  for (int x = 1; x <= field.columnCount(); ++x) {
+  for (int x = 1; x <= field.columnsOnBoard(); ++x) {
     for (int y = 1; y <= field.rows; ++y) {
       if (field.isInside(x, y) && !field.cell(x, y).has_mine && (x + y) % 3 == 0) {
         field.cell(x, y).state = orlvane::Open;

@@ -152,13 +152,13 @@ class GenericField {
   int empty_rows_option = 0;        // 0 safe-mark completed lines, 1 open them, 2 neither
   int distribution = 0;             // 0 uniform, 1 a mine in each row and column, 2 either at random
   std::set<CellPos> pending_cells;  // opened numbers the auto-flag pass has not resolved yet
-  int columns = 0;
+  int columns = 0;                  // the square board's columns; the hexagonal board's column pairs
   int rows = 0;
   std::array<std::unique_ptr<Image>, 8> digit_images;  // element n-1 shows n
   std::vector<Cell> cells;
   std::vector<Cell> backup_cells;
   bool backup_game_over = false;
-  int cell_count = 0;
+  int cell_count = 0;  // records in each array; the hexagonal board uses fewer (cellsOnBoard)
 
  protected:
   // The open step every opening shares. `from_click` adds what a left click does besides:

@@ -66,29 +66,29 @@ void HexGameField::loadClosedCellImage(SDL_Renderer* renderer, bool highlight) {
 
 void HexGameField::computeLayout() {
   rows = (height - 67) / 18;
-  columns = (width - 44) / 32 + 1;
-  raised_parity = ((columns < rows - 1 ? columns : rows) % 2) != 0;
-  allocateCells(2 * columns * rows);
-  origin_x = (width - 32 * columns - 12) / 2 - 1;
+  columns = (width - 44) / 32 + 1;  // column pairs
+  raised_parity = ((columnPairs() < rows - 1 ? columnPairs() : rows) % 2) != 0;
+  allocateCells(2 * columnPairs() * rows);
+  origin_x = (width - 32 * columnPairs() - 12) / 2 - 1;
   origin_y = (height - 18 * rows - 67) / 2 - 1;
 }
 
 bool HexGameField::isInside(int x, int y) const {
-  if (x < 1 || x > columnCount() || y < 1) {
+  if (x < 1 || x > columnsOnBoard() || y < 1) {
     return false;
   }
   if (!isRaised(x)) {
     return y <= rows - 1;
   }
   // With odd columns raised, the two outer columns lose their end cells to keep the outline even.
-  if (raised_parity && (x == 1 || x == columnCount())) {
+  if (raised_parity && (x == 1 || x == columnsOnBoard())) {
     return y >= 2 && y <= rows - 1;
   }
   return y <= rows;
 }
 
-int HexGameField::cellCount() const {
-  const int n = columnCount() * rows - columns;
+int HexGameField::cellsOnBoard() const {
+  const int n = columnsOnBoard() * rows - columnPairs();
   return raised_parity ? n - 3 : n;
 }
 
@@ -150,14 +150,14 @@ void HexGameField::pixelToCell(int px, int py, int& x, int& y) const {
 }
 
 CellPos HexGameField::drawPosition() const {
-  const int i = std::rand() % columnCount();
+  const int i = std::rand() % columnsOnBoard();
   const int j = std::rand() % rows;
   return CellPos{i + 1, j + 1};
 }
 
 void HexGameField::placeMines() {
   std::fill(cells.begin(), cells.end(), Cell{});
-  const int n = cellCount();
+  const int n = cellsOnBoard();
   const int m = hexMineCount(n, level, density);
   mines_left = m;
   safe_cells_left = n - m;
@@ -218,7 +218,7 @@ bool HexGameField::tryAutoFlag(SDL_Renderer* renderer, int x, int y) {
 void HexGameField::flagAllMines(SDL_Renderer* renderer) {
   (void)renderer;
   for (int y = 1; y <= rows; ++y) {
-    for (int x = 1; x <= columnCount(); ++x) {
+    for (int x = 1; x <= columnsOnBoard(); ++x) {
       if (isInside(x, y) && cell(x, y).has_mine && cell(x, y).state != Flagged) {
         cell(x, y).state = Flagged;
       }
@@ -322,7 +322,7 @@ void HexGameField::drawBoard(SDL_Renderer* renderer, const SDL_Rect* clip) {
   pixelToCell(clip->x - kBoardPanelCorner.x - 6, clip->y - kBoardPanelCorner.y, x0, y0);
   pixelToCell(clip->x + clip->w - kBoardPanelCorner.x + 6, clip->y + clip->h - kBoardPanelCorner.y, x1, y1);
   const int x_first = std::max(x0, 1);
-  const int x_last = std::min(x1, columnCount());
+  const int x_last = std::min(x1, columnsOnBoard());
   const int y_first = std::max(y0 - 1, 1);
   const int y_last = std::min(y1 + 1, rows);
   // Row by row, left to right: where open cells overlap, the later one covers the earlier.

@@ -42,10 +42,11 @@ class HexGameField : public GenericField {
   // The outline of the board's bottom and right borders, over an uncovered cell.
   void drawEdges(SDL_Renderer* renderer, int x, int y);
 
-  // Columns on the board: `columns` holds the column pairs.
-  int columnCount() const { return 2 * columns - 1; }
-  // Cells on the board; the array holds more.
-  int cellCount() const;
+  // On this board `columns` holds the number of column pairs, C; the board has 2C - 1 columns.
+  int columnPairs() const { return columns; }
+  int columnsOnBoard() const { return 2 * columnPairs() - 1; }
+  // The cells on the board, N; the arrays hold `cell_count` = 2CR records, more than N.
+  int cellsOnBoard() const;
   // Raised columns sit half a cell higher than their lowered neighbours.
   bool isRaised(int x) const { return (x & 1) == (raised_parity ? 1 : 0); }
   // (x, y − 1), (x, y + 1), (x − 1, s), (x + 1, s) ...: the order the openings, flags and

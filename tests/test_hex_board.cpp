@@ -40,7 +40,7 @@ class Board : public HexGameField {
       setMine(p.x, p.y, true, neighbours(p.x, p.y));
     }
     mines_left = static_cast<int>(mines.size());
-    safe_cells_left = cellCount() - mines_left;
+    safe_cells_left = cellsOnBoard() - mines_left;
     game_over = false;
     won = false;
     clock_running = true;
@@ -61,7 +61,7 @@ class Board : public HexGameField {
 
   std::vector<CellPos> onBoard() const {
     std::vector<CellPos> all;
-    for (int x = 1; x <= columnCount(); ++x) {
+    for (int x = 1; x <= columnsOnBoard(); ++x) {
       for (int y = 1; y <= rows; ++y) {
         if (isInside(x, y)) {
           all.push_back(CellPos{x, y});
@@ -177,21 +177,21 @@ TEST(HexShape, SettingsGiveColumnsRowsAndCells) {
     EXPECT_EQ(window.x, c.window_w);
     EXPECT_EQ(window.y, c.window_h);
     const Board board(c.w, c.h);
-    EXPECT_EQ(board.columnCount(), c.board_columns);
+    EXPECT_EQ(board.columnsOnBoard(), c.board_columns);
     EXPECT_EQ(board.columns, c.pairs);
     EXPECT_EQ(board.rows, c.h);
     EXPECT_EQ(board.raised_parity, c.raised_parity);
-    EXPECT_EQ(board.cellCount(), c.cells);
+    EXPECT_EQ(board.cellsOnBoard(), c.cells);
     EXPECT_EQ(board.origin_x, 0);
     EXPECT_EQ(board.origin_y, 2);
     int inside = 0;
-    for (int x = -1; x <= board.columnCount() + 2; ++x) {
+    for (int x = -1; x <= board.columnsOnBoard() + 2; ++x) {
       for (int y = -1; y <= board.rows + 2; ++y) {
         inside += board.isInside(x, y) ? 1 : 0;
       }
     }
     EXPECT_EQ(inside, c.cells);
-    EXPECT_LE(2 * board.columns * board.rows, board.cell_count);
+    EXPECT_EQ(board.cell_count, 2 * board.columnPairs() * board.rows);  // more records than cells
   }
 }
 
@@ -199,8 +199,8 @@ TEST(HexShape, EvenWidthGivesTheBoardOfTheNextOddWidth) {
   for (int w = 12; w <= 48; w += 2) {
     const Board even(w, 10);
     const Board odd(w + 1, 10);
-    EXPECT_EQ(even.columnCount(), w + 1) << w;
-    EXPECT_EQ(even.cellCount(), odd.cellCount()) << w;
+    EXPECT_EQ(even.columnsOnBoard(), w + 1) << w;
+    EXPECT_EQ(even.cellsOnBoard(), odd.cellsOnBoard()) << w;
     EXPECT_EQ(even.raised_parity, odd.raised_parity) << w;
   }
 }
@@ -265,7 +265,7 @@ TEST_F(HexRules, PlacementLaysTheLevelsCountOnTheBoard) {
     board.startNewGame(c.level, -1000, false, false, false, 0, 0, false);
     EXPECT_EQ(static_cast<int>(board.where(isMine).size()), c.mines);
     EXPECT_EQ(board.mines_left, c.mines);
-    EXPECT_EQ(board.safe_cells_left, board.cellCount() - c.mines);
+    EXPECT_EQ(board.safe_cells_left, board.cellsOnBoard() - c.mines);
     board.expectConsistent();
   }
 }
@@ -460,7 +460,7 @@ TEST_F(HexRules, FirstClickOnAMineMovesItWithoutEasyStart) {
 // a column over the whole width, then a row, on the board or not, as every mine draw goes here.
 CellPos nextDraw(const Board& board, const std::function<bool(const CellPos&)>& accept) {
   for (;;) {
-    const int x = std::rand() % board.columnCount() + 1;
+    const int x = std::rand() % board.columnsOnBoard() + 1;
     const int y = std::rand() % board.rows + 1;
     if (accept(CellPos{x, y})) return CellPos{x, y};
   }
@@ -767,7 +767,7 @@ TEST_F(HexRules, PositionsOffTheBoardAreIgnored) {
     board.releaseChord(nullptr);
   }
   EXPECT_TRUE(sameCells(board.cells, before));
-  EXPECT_EQ(board.safe_cells_left, board.cellCount() - 2);
+  EXPECT_EQ(board.safe_cells_left, board.cellsOnBoard() - 2);
 }
 
 // ---- Drawing, on the software renderer against the embedded images drawn alone.
@@ -1012,7 +1012,7 @@ TEST_F(HexDrawing, CellsOffTheBoardDrawNothing) {
   board.lay({});
   // (1, 1) and (2, 10) have records in the array but are not on this board.
   for (const CellPos& p : {CellPos{1, 1}, CellPos{2, 10}, CellPos{0, 5}, CellPos{14, 5}, CellPos{5, 11}}) {
-    if (p.x >= 1 && p.x <= board.columnCount() && p.y >= 1 && p.y <= board.rows) {
+    if (p.x >= 1 && p.x <= board.columnsOnBoard() && p.y >= 1 && p.y <= board.rows) {
       board.cell(p.x, p.y).state = Open;
     }
     const SDL_Rect whole{0, 0, kWidth, kHeight};
