@@ -7,13 +7,9 @@ set -euo pipefail
 # without a module to suppress by; our own code's leaks are caught by the in-process tests.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-# Every script runs inside its own X server: re-run it under xvfb-run unless it already is.
-if [ -z "${ORLVANE_E2E_IN_X:-}" ]; then
-  ORLVANE_E2E_IN_X=1 exec xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp" bash "$0" "$@"
-fi
-
 E2E_LIB="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 GAME_PID=""
+XVFB_PID=""
 WORK="$(mktemp -d)"
 # Seconds each wait may take. A cold machine with an empty shader cache has shown first frames more
 # than 2 s after the window mapped, so this is generous; a wait that succeeds returns at once.
@@ -21,9 +17,12 @@ E2E_DEADLINE="${E2E_DEADLINE:-60}"
 
 e2e_cleanup() {
   if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill -9 "$GAME_PID" 2>/dev/null || true; fi
+  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
   [ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"
 }
 trap e2e_cleanup EXIT
+# A timed-out test is ended with a signal: leave through the cleanup too.
+trap 'exit 143' TERM INT HUP
 
 fail() {
   echo "FAIL: $*" >&2
@@ -64,9 +63,17 @@ wait_for() {
   done
 }
 
-# xvfb-run can hand over before its server accepts clients; a game started then finds no display
-# and would fall back to an invisible driver.
+# Every script runs inside an X server of its own. The server picks a free display itself and
+# writes its number once it accepts clients (-displayfd): choosing a number first and starting the
+# server after races with other scripts starting theirs, and two tests would share one screen.
+display_ready() { [ -s "$WORK/display" ]; }
 x_answers() { xdpyinfo >/dev/null 2>&1; }
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+wait_for "display number from Xvfb" display_ready
+DISPLAY=":$(head -n 1 "$WORK/display")"
+export DISPLAY
+unset XAUTHORITY
 wait_for "answer from the X server on $DISPLAY" x_answers
 
 # Writes the configuration file of the temporary HOME from the given "key = value" lines.
