@@ -335,6 +335,18 @@ TEST_F(SquareDrawing, FrameTintsThePanelByLevel) {
   }
 }
 
+TEST_F(SquareDrawing, CellsOffTheBoardDrawNothing) {
+  auto field = makeBoard({"*.", ".."}, 0, renderer());
+  field->reloadImages(renderer(), false);
+  const SDL_Rect clip{0, 0, 400, 400};
+  clear();
+  const std::vector<Uint32> before = screen_->readPixels();
+  for (const CellPos& p : {CellPos{0, 1}, CellPos{3, 1}, CellPos{1, 0}, CellPos{1, 3}, CellPos{-5, -5}}) {
+    field->drawCell(renderer(), p.x, p.y, &clip, false);
+    EXPECT_TRUE(screen_->readPixels() == before) << p;
+  }
+}
+
 TEST(SquareDrawingWithoutRenderer, DrawsNothingAndLoadsNothing) {
   auto field = makeBoard({"*.", ".."});
   EXPECT_EQ(field->bomb_image, nullptr);
