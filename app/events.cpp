@@ -193,7 +193,20 @@ void GameApp::onRightButtonDown(int x, int y) {
 void GameApp::onMouseMotion(int x, int y) {
   const Uint32 buttons = read_mouse_buttons();
   // One motion per turn of the loop: the queued ones are stale by the time they would be handled.
-  SDL_FlushEvent(SDL_MOUSEMOTION);
+  // The settings window's own motions stay: the one that enters it is what hovers its widgets, and
+  // SDL queues it right behind the main window's leaving motion.
+  if (settings_dialog) {
+    Uint32 dialog_id = SDL_GetWindowID(settings_dialog->window);
+    SDL_FilterEvents(
+        [](void* keep_id, SDL_Event* queued) {
+          return queued->type != SDL_MOUSEMOTION || queued->motion.windowID == *static_cast<Uint32*>(keep_id)
+                     ? 1
+                     : 0;
+        },
+        &dialog_id);
+  } else {
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+  }
   if ((buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) == 0) {
     return;
   }

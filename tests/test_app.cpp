@@ -1042,6 +1042,30 @@ TEST_F(SettingsWindowTest, OneDialogAtATimeWhileTheGameGoesOn) {
   EXPECT_EQ(app.settings_dialog.get(), dialog);
 }
 
+// Moving from the main window into the dialog queues the main window's last motion and then the
+// dialog's first; handling the one must not throw the other away.
+TEST_F(SettingsWindowTest, TheMainWindowsMotionsLeaveTheDialogsQueued) {
+  openDialog();
+  const SettingsDialog& dialog = *app.settings_dialog;
+  const SDL_Point ok{dialog.ok_button->rect.x + 10, dialog.ok_button->rect.y + 10};
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = SDL_GetWindowID(app.window);
+  e.motion.x = 700;
+  e.motion.y = 100;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);  // stale: dropped by the first motion handled
+  e.motion.windowID = dialogWindow();
+  e.motion.x = ok.x;
+  e.motion.y = ok.y;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+  move({600, 100});
+  SDL_Event queued;
+  ASSERT_EQ(SDL_PeepEvents(&queued, 1, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION), 1);
+  EXPECT_EQ(queued.motion.windowID, dialogWindow());
+  drain();
+  EXPECT_TRUE(dialog.ok_button->hovered);
+}
+
 TEST_F(SettingsWindowTest, EveryWayOfCancellingLeavesFileGameAndWindowAlone) {
   const std::string before = "# mine\nwidth=30\nqmarks = 0\n";
   const std::vector<std::pair<const char*, std::function<void()>>> cancels = {

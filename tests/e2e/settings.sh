@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# End to end: the settings button opens "Game Settings"; Escape closes it without a change; a wider
+# board chosen with OK resizes the main window and rewrites the configuration file; the About page
+# and its Tutorial button, which hands the tutorial's address to the browser.
+# Usage: settings.sh path/to/orlvane source-dir
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+GAME="$1"
+CONFIG="$WORK/home/orlvane.ini"
+
+# The host this build opens, from the build's own cache; the address must be exactly this one.
+HOST="$(sed -n 's/^ORLVANE_TUTORIAL_HOST:STRING=//p' "$(dirname "$GAME")/CMakeCache.txt" 2>/dev/null || true)"
+[ -n "$HOST" ] || fail "no ORLVANE_TUTORIAL_HOST in the build's CMakeCache.txt"
+
+# A browser that only notes the address it was asked to open.
+mkdir -p "$WORK/bin"
+cat > "$WORK/bin/xdg-open" <<EOF
+#!/bin/sh
+printf '%s\n' "\$1" >> "$WORK/opened"
+EOF
+chmod +x "$WORK/bin/xdg-open"
+
+# Window points of the settings window (14-point text; the layout is fixed by its widgets).
+GEAR=(578 66)                 # the main window's settings button, at double scale
+WIDTH_SLIDER_RIGHT=(170 189)  # right end of the width slider's track
+ABOUT=(62 529)                # About, and Back in its place
+OK=(298 529)                  # OK, and Tutorial in its place on the About page
+
+named_window() {  # title
+  local id
+  id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)"
+  [ -n "$id" ] && echo "$id"
+}
+no_window() {  # title
+  ! named_window "$1" >/dev/null
+}
+dialog_titled() {  # window-id title
+  [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ] || { echo "title: $(xdotool getwindowname "$1" 2>/dev/null)"; return 1; }
+}
+main_size_is() {  # w h
+  local size
+  size="$(window_size "$win")"
+  echo "main window $size"
+  [ "$size" = "$1 $2" ]
+}
+file_has_width() {  # width
+  grep -qx "width = $1" "$CONFIG" 2>/dev/null
+}
+at_corner() {
+  xwininfo -id "$win" | grep -q 'Absolute upper-left X:  0$' && xwininfo -id "$win" | grep -q 'Absolute upper-left Y:  0$'
+}
+url_opened() {
+  [ -s "$WORK/opened" ] || { echo "no address yet"; return 1; }
+}
+
+open_dialog() {
+  focus_window "$win"
+  click_at "$win" 1 "${GEAR[@]}"
+  wait_for "window titled Game Settings" named_window "Game Settings"
+  dlg="$(cat "$WORK/wait.out")"
+  wait_frame "$dlg" "$WORK/dialog.png"
+  focus_window "$dlg"
+}
+
+write_config "width = 20" "# the player's own note"
+cp "$CONFIG" "$WORK/config.before"
+start_game PATH="$WORK/bin:$PATH"
+win="$(find_window)"
+wait_frame "$win" "$WORK/main.png"
+
+# Escape closes the dialog as Cancel does: the file and the window stay as they were.
+open_dialog
+cp "$WORK/dialog.png" "$WORK/settings_page.png"
+[ "$(pixel "$WORK/dialog.png" 2 2)" = 235,235,235 ] || fail "the settings window lacks its light grey"
+xdotool key Escape
+wait_for "the settings window to close on Escape" no_window "Game Settings"
+cmp -s "$CONFIG" "$WORK/config.before" || fail "Escape changed the configuration file"
+main_size_is 720 486 >/dev/null || fail "Escape changed the main window: $(main_size_is 720 486)"
+
+# The width slider to its end and OK: a 48-column board, and the file rewritten in full.
+open_dialog
+click_at "$dlg" 1 "${WIDTH_SLIDER_RIGHT[@]}"
+click_at "$dlg" 1 "${OK[@]}"
+wait_for "the settings window to close on OK" no_window "Game Settings"
+wait_for "main window resized to 1616x486" main_size_is 1616 486
+wait_for "width 48 in the configuration file" file_has_width 48
+[ "$(wc -l < "$CONFIG")" = 14 ] || fail "the configuration file has $(wc -l < "$CONFIG") lines, not 14"
+grep -q "note" "$CONFIG" && fail "the rewritten file kept an old line"
+[ "$(head -n 1 "$CONFIG")" = "hex = 0" ] && [ "$(tail -n 1 "$CONFIG")" = "distribution = 0" ] ||
+  fail "the rewritten file is not in the fixed order: $(tr '\n' ' ' < "$CONFIG")"
+
+# About shows the About page; Tutorial asks the browser for the tutorial page. The wider window
+# reaches past the screen's right edge where it stands, so it goes to the corner first.
+GEAR=($((2 * (16 * 48 + 40 - 77 + 6))) 66)  # the gear follows the wider window's right edge
+xdotool windowmove --sync "$win" 0 0 2>/dev/null || xdotool windowmove "$win" 0 0
+wait_for "main window in the screen's corner" at_corner
+open_dialog
+click_at "$dlg" 1 "${ABOUT[@]}"
+wait_for "the title About Orlvane" dialog_titled "$dlg" "About Orlvane"
+wait_frame "$dlg" "$WORK/about_page.png"
+click_at "$dlg" 1 "${OK[@]}"
+wait_for "an address handed to the browser" url_opened
+[ "$(cat "$WORK/opened")" = "https://$HOST/tutorial.html" ] ||
+  fail "the browser was asked for '$(cat "$WORK/opened")', not https://$HOST/tutorial.html"
+
+# While the dialog is open the main window's close button does nothing; the switch back to the
+# settings page is handled after it, so once the title changes the close has been seen.
+close_window "$win"
+click_at "$dlg" 1 "${ABOUT[@]}"
+wait_for "the title Game Settings after Back" dialog_titled "$dlg" "Game Settings"
+game_alive
+named_window "Orlvane" >/dev/null || fail "the main window went away while the dialog was open"
+
+# With the dialog closed, the main window's close button ends the game.
+focus_window "$dlg"
+xdotool key Escape
+wait_for "the settings window to close" no_window "Game Settings"
+close_window "$win"
+wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "closing the window exited with $EXIT_STATUS"
+[ -z "${SHOTS_DIR:-}" ] || cp "$WORK/settings_page.png" "$WORK/about_page.png" "$SHOTS_DIR/"
+echo "settings: ok"
