@@ -3,6 +3,7 @@
 #include "app/mouse_state.h"
 #include "field/square_field.h"
 #include "support/board_fixture.h"
+#include "support/log_capture.h"
 
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -24,6 +25,7 @@ namespace orlvane {
 namespace {
 
 using test::BoardText;
+using test::LogCapture;
 
 Uint32 held_buttons = 0;
 Uint32 fakeMouseButtons() {
@@ -51,60 +53,6 @@ class ScopedEnv {
   }
   const char* name_;
   std::optional<std::string> old_;
-};
-
-// Records every SDL log line, at every priority, while it exists. SDL drops a message's final line
-// feed before the output function sees it: "SDL timer destructor\n" is recorded without it.
-class LogCapture {
- public:
-  struct Line {
-    int category;
-    SDL_LogPriority priority;
-    std::string text;
-  };
-
-  LogCapture() {
-    SDL_LogGetOutputFunction(&old_fn_, &old_data_);
-    SDL_LogSetOutputFunction(&LogCapture::record, this);
-    SDL_LogSetAllPriority(SDL_LOG_PRIORITY_VERBOSE);
-  }
-  ~LogCapture() {
-    SDL_LogSetOutputFunction(old_fn_, old_data_);
-    SDL_LogResetPriorities();
-  }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  // The texts of one category, optionally only those of one priority.
-  std::vector<std::string> texts(int category, std::optional<SDL_LogPriority> priority = std::nullopt) const {
-    std::vector<std::string> out;
-    for (const Line& line : lines) {
-      if (line.category == category && (!priority || line.priority == *priority)) out.push_back(line.text);
-    }
-    return out;
-  }
-  // The application's lines that are among `wanted`, in the order they were written.
-  std::vector<std::string> appLinesAmong(const std::vector<std::string>& wanted) const {
-    std::vector<std::string> out;
-    for (const std::string& text : texts(SDL_LOG_CATEGORY_APPLICATION)) {
-      if (std::find(wanted.begin(), wanted.end(), text) != wanted.end()) out.push_back(text);
-    }
-    return out;
-  }
-  // Forgets what was recorded. SDL_Quit resets the priorities, so they are raised again.
-  void clear() {
-    lines.clear();
-    SDL_LogSetAllPriority(SDL_LOG_PRIORITY_VERBOSE);
-  }
-
-  std::vector<Line> lines;
-
- private:
-  static void record(void* self, int category, SDL_LogPriority priority, const char* message) {
-    static_cast<LogCapture*>(self)->lines.push_back({category, priority, message});
-  }
-  SDL_LogOutputFunction old_fn_ = nullptr;
-  void* old_data_ = nullptr;
 };
 
 bool startsWithAndGoesOn(const std::string& text, const std::string& prefix) {

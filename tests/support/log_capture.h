@@ -1,8 +1,10 @@
-// Collects what SDL logs, debug lines included, for the lifetime of one object.
+// Collects every SDL log line, at every priority and in every category, while one object exists.
 #pragma once
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,24 +20,41 @@ class LogCapture {
 
   LogCapture() {
     SDL_LogGetOutputFunction(&old_function_, &old_data_);
-    old_priority_ = SDL_LogGetPriority(SDL_LOG_CATEGORY_APPLICATION);
-    SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_DEBUG);
     SDL_LogSetOutputFunction(&LogCapture::collect, this);
+    SDL_LogSetAllPriority(SDL_LOG_PRIORITY_VERBOSE);
   }
   ~LogCapture() {
     SDL_LogSetOutputFunction(old_function_, old_data_);
-    SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, old_priority_);
+    SDL_LogResetPriorities();
   }
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
   // How many lines so far start with `prefix`.
   int count(const std::string& prefix) const {
-    int n = 0;
+    return static_cast<int>(std::count_if(
+        lines.begin(), lines.end(), [&](const Line& line) { return line.message.rfind(prefix, 0) == 0; }));
+  }
+  // The texts of one category, optionally only those of one priority.
+  std::vector<std::string> texts(int category, std::optional<SDL_LogPriority> priority = std::nullopt) const {
+    std::vector<std::string> out;
     for (const Line& line : lines) {
-      if (line.message.rfind(prefix, 0) == 0) ++n;
+      if (line.category == category && (!priority || line.priority == *priority)) out.push_back(line.message);
     }
-    return n;
+    return out;
+  }
+  // The application's lines that are among `wanted`, in the order they were written.
+  std::vector<std::string> appLinesAmong(const std::vector<std::string>& wanted) const {
+    std::vector<std::string> out;
+    for (const std::string& text : texts(SDL_LOG_CATEGORY_APPLICATION)) {
+      if (std::find(wanted.begin(), wanted.end(), text) != wanted.end()) out.push_back(text);
+    }
+    return out;
+  }
+  // Forgets what was recorded. SDL_Quit resets the priorities, so they are raised again.
+  void clear() {
+    lines.clear();
+    SDL_LogSetAllPriority(SDL_LOG_PRIORITY_VERBOSE);
   }
 
   std::vector<Line> lines;
@@ -47,7 +66,6 @@ class LogCapture {
 
   SDL_LogOutputFunction old_function_ = nullptr;
   void* old_data_ = nullptr;
-  SDL_LogPriority old_priority_ = SDL_LOG_PRIORITY_INFO;
 };
 
 }  // namespace orlvane::test
