@@ -17,7 +17,13 @@ E2E_DEADLINE="${E2E_DEADLINE:-60}"
 
 e2e_cleanup() {
   if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill -9 "$GAME_PID" 2>/dev/null || true; fi
-  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+  # The server must be gone before the script is: the next script's server may take the same
+  # display number, and a client would still reach this one through its abstract socket.
+  if [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null; then
+    for _ in $(seq 1 100); do kill -0 "$XVFB_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+  fi
   [ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"
 }
 trap e2e_cleanup EXIT
