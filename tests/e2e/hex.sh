@@ -64,7 +64,8 @@ opened_after_click() { screenshot "$win" "$WORK/after.png" && area_opened "$WORK
 
 write_config "hex = 1" "width = 20" "height = 10" "scale = 1" "easy_start = 1"
 start_game
-win="$(find_window)"
+find_window
+win="$WINDOW_ID"
 read -r w h < <(window_size "$win")
 [ "$w" = 734 ] && [ "$h" = 506 ] || fail "hexagonal 20x10 window is ${w}x${h}, expected 734x506"
 wait_frame "$win" "$WORK/before.png"

@@ -24,7 +24,8 @@ moved_on() {  # closed-before
 # Thirty percent of the cells hold mines, so a few blind clicks find one; no automatic flags.
 write_config "density = 1500" "auto = 0" "easy_start = 1"
 start_game
-win="$(find_window)"
+find_window
+win="$WINDOW_ID"
 wait_frame "$win" "$SHOT"
 focus_window "$win"
 

@@ -41,7 +41,8 @@ time_at_least() {  # value
 }
 
 start_game
-win="$(find_window)"
+find_window
+win="$WINDOW_ID"
 wait_frame "$win" "$SHOT"
 fresh_board >/dev/null || fail "the first frame is not a fresh 20x10 board with 044 and 000: $(fresh_board)"
 focus_window "$win"

@@ -64,7 +64,8 @@ open_dialog() {
 write_config "width = 20" "# the player's own note"
 cp "$CONFIG" "$WORK/config.before"
 start_game PATH="$WORK/bin:$PATH"
-win="$(find_window)"
+find_window
+win="$WINDOW_ID"
 wait_frame "$win" "$WORK/main.png"
 
 # Escape closes the dialog as Cancel does: the file and the window stay as they were.

@@ -6,7 +6,8 @@ GAME="$1"
 
 # The default window: titled "Orlvane", 720x486 (a 20x10 board at double scale); closing exits 0.
 start_game
-win="$(find_window)"
+find_window
+win="$WINDOW_ID"
 read -r w h < <(window_size "$win")
 [ "$w" = 720 ] && [ "$h" = 486 ] || fail "default window is ${w}x${h}, expected 720x486"
 wait_frame "$win" "$WORK/first.png"

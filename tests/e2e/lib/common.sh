@@ -32,6 +32,7 @@ trap 'exit 143' TERM INT HUP
 
 fail() {
   echo "FAIL: $*" >&2
+  echo "--- X server on ${DISPLAY:-none}: $(xdpyinfo 2>&1 | head -n 1)" >&2
   if [ -s "$WORK/stderr" ]; then
     echo "--- the game's standard error:" >&2
     tail -n 40 "$WORK/stderr" >&2
@@ -103,6 +104,7 @@ game_command() {
 
 # Starts the game in the background; GAME_PID is the game's own process (env execs it).
 start_game() {
+  GAME_ARGS=("$@")
   game_command "$@"
   "${GAME_COMMAND[@]}" >"$WORK/stdout" 2>"$WORK/stderr" &
   GAME_PID=$!
@@ -114,10 +116,25 @@ visible_window() {
   [ -n "$id" ] && echo "$id"
 }
 
-# Prints the id of the game's window once it is mapped.
+# Sets WINDOW_ID to the game's window once it is mapped. A game that found no X server although the
+# server answers the script is started once more with the same arguments: on a loaded machine a
+# connection has been seen to fail now and then, and that is no fault of the game's.
 find_window() {
+  if ! wait_for_window_or_exit; then
+    if grep -q "x11 not available" "$WORK/stderr" && x_answers; then
+      echo "the game found no X server on $DISPLAY; starting it again" >&2
+      start_game "${GAME_ARGS[@]}"
+    fi
+  fi
   wait_for "window titled Orlvane" visible_window
-  cat "$WORK/wait.out"
+  WINDOW_ID="$(cat "$WORK/wait.out")"
+}
+window_or_exit() { visible_window || ! kill -0 "$GAME_PID" 2>/dev/null; }
+wait_for_window_or_exit() {
+  GAME_EXITING=1
+  wait_for "window titled Orlvane" window_or_exit
+  GAME_EXITING=""
+  kill -0 "$GAME_PID" 2>/dev/null
 }
 
 # Prints "W H" of the window.
