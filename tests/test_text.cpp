@@ -59,9 +59,9 @@ TEST_F(TextTest, EmbeddedFontsOpenAtTheirSizes) {
       EXPECT_GT(TTF_FontHeight(font.font), f.points / 2);
       EXPECT_LE(TTF_FontHeight(font.font), 2 * f.points);
     }
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0].priority, SDL_LOG_PRIORITY_DEBUG);
-    EXPECT_EQ(log.lines[0].message, kDestructorLine);
+    ASSERT_EQ(log.appLines().size(), 1u);
+    EXPECT_EQ(log.appLines()[0].priority, SDL_LOG_PRIORITY_DEBUG);
+    EXPECT_EQ(log.appLines()[0].message, kDestructorLine);
   }
   // The point size really reaches SDL_ttf.
   SDLFont small(kArial, 14);
@@ -95,9 +95,9 @@ TEST_F(TextTest, FontsThatCannotOpenAreEmptyAndLogTheCallersPath) {
       SDLFont font(c.path, 14);
       unsetenv("ASSET_PREFIX");
       EXPECT_EQ(font.font, nullptr);
-      ASSERT_EQ(log.lines.size(), 1u);
-      EXPECT_EQ(log.lines[0].priority, SDL_LOG_PRIORITY_ERROR);
-      EXPECT_EQ(log.lines[0].message, std::string("Cannot open font: ") + c.path);
+      ASSERT_EQ(log.appLines().size(), 1u);
+      EXPECT_EQ(log.appLines()[0].priority, SDL_LOG_PRIORITY_ERROR);
+      EXPECT_EQ(log.appLines()[0].message, std::string("Cannot open font: ") + c.path);
 
       // Drawing with a failed font shows nothing and says nothing more.
       ::testing::internal::CaptureStdout();
@@ -106,12 +106,12 @@ TEST_F(TextTest, FontsThatCannotOpenAreEmptyAndLogTheCallersPath) {
       EXPECT_EQ(text.texture, nullptr);
       EXPECT_EQ(text.width, 0);
       EXPECT_EQ(text.height, 0);
-      EXPECT_EQ(log.lines.size(), 1u);
+      EXPECT_EQ(log.appLines().size(), 1u);
     }
     // The destructor's line is written for a failed font too.
-    ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_EQ(log.lines[1].priority, SDL_LOG_PRIORITY_DEBUG);
-    EXPECT_EQ(log.lines[1].message, kDestructorLine);
+    ASSERT_EQ(log.appLines().size(), 2u);
+    EXPECT_EQ(log.appLines()[1].priority, SDL_LOG_PRIORITY_DEBUG);
+    EXPECT_EQ(log.appLines()[1].message, kDestructorLine);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,13 @@ class LogCapture {
   int count(const std::string& prefix) const {
     return static_cast<int>(std::count_if(
         lines.begin(), lines.end(), [&](const Line& line) { return line.message.rfind(prefix, 0) == 0; }));
+  }
+  // The lines of the application's category, in the order they were written.
+  std::vector<Line> appLines() const {
+    std::vector<Line> out;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(out),
+                 [](const Line& line) { return line.category == SDL_LOG_CATEGORY_APPLICATION; });
+    return out;
   }
   // The texts of one category, optionally only those of one priority.
   std::vector<std::string> texts(int category, std::optional<SDL_LogPriority> priority = std::nullopt) const {
