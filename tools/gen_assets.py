@@ -1,9 +1,12 @@
 #!/usr/bin/python3
 """Draws every Orlvane image, synthesises both sounds and copies the fonts.
 
-Run with Debian's python (it has PIL):  /usr/bin/python3 tools/gen_assets.py [OUTDIR]
-OUTDIR defaults to assets/ beside tools/. Output is byte-identical on every run,
-so the committed tree can be checked against a fresh build.
+Run with Debian's python (it has PIL):  /usr/bin/python3 tools/gen_assets.py [OUTDIR [ICONDIR]]
+OUTDIR defaults to assets/ beside tools/, the embedded files. ICONDIR receives the
+desktop icons (PNGs at the usual sizes and an SVG), which the install rules ship
+and the build does not embed; with no arguments it is packaging/icons/, with a
+lone OUTDIR no icons are drawn. Output is byte-identical on every run, so the
+committed trees can be checked against a fresh build.
 
 All artwork is described in logical (1x) coordinates and rasterised at the
 requested scale, so @2x images get real double-resolution detail instead of
@@ -16,6 +19,7 @@ import shutil
 import struct
 import sys
 import wave
+from xml.etree import ElementTree
 
 try:
     from PIL import Image
@@ -220,21 +224,29 @@ def draw_digit_set(s, count):
 
 # ---------------------------------------------------------------- mine, flag, question mark
 
-def fill_mine(c, cx, cy, r, ss=1):
+def mine_parts(cx, cy, r):
+    """The mine as plain shapes, shared by the rasteriser and the SVG icon."""
     w = 0.2 * r
     reach = 1.45 * r  # 7.25 at 1x: spikes stop a pixel short of the cell edge
     diag = 1.0 * r
-    shape = union(
-        circle(cx, cy, r),
-        rect(cx - w, cy - reach, cx + w, cy + reach),
-        rect(cx - reach, cy - w, cx + reach, cy + w),
-        stroke([(cx - diag, cy - diag), (cx + diag, cy + diag)], 0.17 * r),
-        stroke([(cx - diag, cy + diag), (cx + diag, cy - diag)], 0.17 * r),
-    )
-    box = (cx - reach - 1, cy - reach - 1, cx + reach + 1, cy + reach + 1)
-    c.fill(shape, BLACK, ss=ss, bbox=box)
-    # glint upper-left so the body reads as a sphere, not a blot
-    c.fill(circle(cx - 0.4 * r, cy - 0.4 * r, 0.2 * r), WHITE, ss=ss, bbox=box)
+    return {
+        "body": (cx, cy, r),
+        "spikes": [(cx - w, cy - reach, cx + w, cy + reach), (cx - reach, cy - w, cx + reach, cy + w)],
+        "diagonals": [((cx - diag, cy - diag), (cx + diag, cy + diag)),
+                      ((cx - diag, cy + diag), (cx + diag, cy - diag))],
+        "pen": 0.17 * r,
+        # glint upper-left so the body reads as a sphere, not a blot
+        "glint": (cx - 0.4 * r, cy - 0.4 * r, 0.2 * r),
+        "box": (cx - reach - 1, cy - reach - 1, cx + reach + 1, cy + reach + 1),
+    }
+
+
+def fill_mine(c, cx, cy, r, ss=1):
+    m = mine_parts(cx, cy, r)
+    shape = union(circle(*m["body"]), *[rect(*spike) for spike in m["spikes"]],
+                  *[stroke([a, b], m["pen"]) for a, b in m["diagonals"]])
+    c.fill(shape, BLACK, ss=ss, bbox=m["box"])
+    c.fill(circle(*m["glint"]), WHITE, ss=ss, bbox=m["box"])
 
 
 def draw_bomb(s, crossed=False):
@@ -534,6 +546,90 @@ def draw_icon50(s):
     return c.image()
 
 
+# The desktop icons repeat the game's icon (a raised board tile holding a mine) at the sizes a
+# desktop asks for. Each size is drawn on its own pixel grid: outline and bevel are whole pixels
+# and grow with the size, so 48 px stays crisp and 256 px is not a blown-up 50 px picture.
+DESKTOP_ICON_SIZES = (48, 64, 128, 256)
+ICON_OUTLINE = (64, 64, 64)
+
+
+def desktop_icon_geometry(size):
+    """Margin, outline and bevel widths in pixels, and the mine's radius, for one icon size."""
+    margin = int(round(size / 24.0))
+    outline = max(1, int(round(size / 48.0)))
+    bevel = int(round(size / 12.0))
+    radius = (size - 2 * margin) * 10.0 / 48.0
+    return margin, outline, bevel, radius
+
+
+def bevel_polygons(size, margin, outline, bevel):
+    """The light (top and left) and dark (bottom and right) bevel bands, mitred at the corners."""
+    a, c = margin + outline, size - margin - outline
+    lo, hi = a + bevel, c - bevel
+    light = [(a, a), (c, a), (hi, lo), (lo, lo), (lo, hi), (a, c)]
+    dark = [(c, a), (c, c), (a, c), (lo, hi), (hi, hi), (hi, lo)]
+    return light, dark
+
+
+def draw_desktop_icon(size):
+    margin, outline, bevel, radius = desktop_icon_geometry(size)
+    c = Canvas(size, size, 1)
+    a, z = margin, size - margin
+    c.fill(rect(a, a, z, z), ICON_OUTLINE)
+    c.fill(rect(a + outline, a + outline, z - outline, z - outline), FACE)
+    light, dark = bevel_polygons(size, margin, outline, bevel)
+    c.fill(polygon(light), WHITE)
+    c.fill(polygon(dark), SHADOW)
+    fill_mine(c, size / 2.0, size / 2.0, radius, ss=4)
+    return c.image()
+
+
+def svg_number(x):
+    text = "%.2f" % x
+    return text.rstrip("0").rstrip(".") if "." in text else text
+
+
+def svg_colour(rgb):
+    return "#%02x%02x%02x" % rgb
+
+
+def desktop_icon_svg():
+    """The same design as vector shapes, laid out on the 256-pixel icon's grid."""
+    size = 256
+    margin, outline, bevel, radius = desktop_icon_geometry(size)
+    n = svg_number
+    pts = lambda poly: " ".join("%s,%s" % (n(x), n(y)) for x, y in poly)
+    light, dark = bevel_polygons(size, margin, outline, bevel)
+    m = mine_parts(size / 2.0, size / 2.0, radius)
+    a, inner = margin, margin + outline
+    lines = [
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">'
+        % (size, size, size, size),
+        '  <title>Orlvane</title>',
+        '  <rect x="%s" y="%s" width="%s" height="%s" fill="%s"/>'
+        % (n(a), n(a), n(size - 2 * a), n(size - 2 * a), svg_colour(ICON_OUTLINE)),
+        '  <rect x="%s" y="%s" width="%s" height="%s" fill="%s"/>'
+        % (n(inner), n(inner), n(size - 2 * inner), n(size - 2 * inner), svg_colour(FACE)),
+        '  <polygon points="%s" fill="%s"/>' % (pts(light), svg_colour(WHITE)),
+        '  <polygon points="%s" fill="%s"/>' % (pts(dark), svg_colour(SHADOW)),
+        '  <g fill="%s">' % svg_colour(BLACK),
+        '    <circle cx="%s" cy="%s" r="%s"/>' % tuple(n(v) for v in m["body"]),
+    ]
+    for x0, y0, x1, y1 in m["spikes"]:
+        lines.append('    <rect x="%s" y="%s" width="%s" height="%s"/>' % (n(x0), n(y0), n(x1 - x0), n(y1 - y0)))
+    lines.append('  </g>')
+    lines.append('  <g stroke="%s" stroke-width="%s" stroke-linecap="round">'
+                 % (svg_colour(BLACK), n(2 * m["pen"])))
+    for (x0, y0), (x1, y1) in m["diagonals"]:
+        lines.append('    <line x1="%s" y1="%s" x2="%s" y2="%s"/>' % (n(x0), n(y0), n(x1), n(y1)))
+    lines.append('  </g>')
+    lines.append('  <circle cx="%s" cy="%s" r="%s" fill="%s"/>'
+                 % (tuple(n(v) for v in m["glint"]) + (svg_colour(WHITE),)))
+    lines.append('</svg>')
+    return "\n".join(lines) + "\n"
+
+
 def draw_icon50bee(s):
     c = Canvas(50, 50, s)
     # honeycomb cell behind a bee whose stripes echo the counter strips' name
@@ -712,12 +808,21 @@ def catalogue():
 
 
 EXPECTED_COUNT = 88
+
+
+def desktop_icons():
+    """The desktop's icons, kept outside the embedded tree: file name -> catalogue entry."""
+    cat = {"%dx%d.png" % (n, n): ("png", (n, n), lambda s, n=n: draw_desktop_icon(n), 1)
+           for n in DESKTOP_ICON_SIZES}
+    cat["scalable.svg"] = ("svg", desktop_icon_svg)
+    return cat
+
 WAV_PARAMS = {"sounds/mid_confirm.wav": (1, 11025, 2), "sounds/gps_success.wav": (1, 22050, 1)}
 
 
 # ---------------------------------------------------------------- build and verify
 
-def build(outdir, cat):
+def build(outdir, cat, licences):
     for rel, entry in sorted(cat.items()):
         path = os.path.join(outdir, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -727,12 +832,15 @@ def build(outdir, cat):
         elif kind == "wav":
             rate, width, samples = entry[1]()
             write_wav(path, rate, width, samples)
+        elif kind == "svg":
+            with open(path, "w", encoding="utf-8", newline="\n") as f:
+                f.write(entry[1]())
         else:
             _, size, draw, scale = entry
             im = draw(scale)
             # no pnginfo and no optimiser passes: identical bytes on every run
             im.save(path, format="PNG", optimize=False)
-    for rel, src in sorted(LICENCES.items()):
+    for rel, src in sorted(licences.items()):
         path = os.path.join(outdir, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         shutil.copyfile(src, path)
@@ -746,10 +854,10 @@ def twin_of(rel):
     return base.replace("images/large_images/", "images/small_images/")
 
 
-def verify(outdir, cat):
+def verify(outdir, cat, licences, expected):
     errors = []
-    if len(cat) != EXPECTED_COUNT:
-        errors.append("catalogue lists %d files, expected %d" % (len(cat), EXPECTED_COUNT))
+    if len(cat) != expected:
+        errors.append("catalogue lists %d files, expected %d" % (len(cat), expected))
     sizes = {}
     for rel, entry in sorted(cat.items()):
         path = os.path.join(outdir, rel)
@@ -773,6 +881,14 @@ def verify(outdir, cat):
                     errors.append("%s: (channels, rate, width) %s, expected %s" % (rel, got, WAV_PARAMS[rel]))
                 if w.getnframes() < w.getframerate() // 2:
                     errors.append("%s: only %d frames" % (rel, w.getnframes()))
+        elif kind == "svg":
+            try:
+                root = ElementTree.parse(path).getroot()
+            except ElementTree.ParseError as e:
+                errors.append("%s: not well-formed XML: %s" % (rel, e))
+            else:
+                if root.tag != "{http://www.w3.org/2000/svg}svg" or not root.get("viewBox"):
+                    errors.append("%s: not an SVG document with a viewBox" % rel)
         else:
             with open(path, "rb") as a, open(entry[1], "rb") as b:
                 if a.read() != b.read():
@@ -786,7 +902,7 @@ def verify(outdir, cat):
         elif size != (sizes[twin][0] * 2, sizes[twin][1] * 2):
             errors.append("%s: %s is not twice %s %s" % (rel, size, twin, sizes[twin]))
     # stray files would ship with the game, so the tree must hold exactly what we draw
-    wanted = set(cat) | set(LICENCES)
+    wanted = set(cat) | set(licences)
     for root, _, files in os.walk(outdir):
         for f in files:
             rel = os.path.relpath(os.path.join(root, f), outdir).replace(os.sep, "/")
@@ -796,19 +912,25 @@ def verify(outdir, cat):
 
 
 def main(argv):
-    if len(argv) > 2:
-        sys.exit("usage: gen_assets.py [OUTDIR]")
-    here = os.path.dirname(os.path.abspath(__file__))
-    outdir = argv[1] if len(argv) == 2 else os.path.join(os.path.dirname(here), "assets")
-    cat = catalogue()
-    build(outdir, cat)
-    errors = verify(outdir, cat)
-    if errors:
+    if len(argv) > 3:
+        sys.exit("usage: gen_assets.py [OUTDIR [ICONDIR]]")
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    outdir = argv[1] if len(argv) >= 2 else os.path.join(root, "assets")
+    # With no arguments both trees are refreshed; a lone OUTDIR draws only the embedded files.
+    icondir = argv[2] if len(argv) == 3 else None if len(argv) == 2 else os.path.join(root, "packaging", "icons")
+    jobs = [(outdir, catalogue(), LICENCES, EXPECTED_COUNT)]
+    if icondir is not None:
+        jobs.append((icondir, desktop_icons(), {}, len(DESKTOP_ICON_SIZES) + 1))
+    failed = False
+    for where, cat, licences, expected in jobs:
+        build(where, cat, licences)
+        errors = verify(where, cat, licences, expected)
         for e in errors:
             print("gen_assets: " + e, file=sys.stderr)
-        return 1
-    print("gen_assets: wrote and verified %d files in %s" % (len(cat), outdir))
-    return 0
+        failed = failed or bool(errors)
+        if not errors:
+            print("gen_assets: wrote and verified %d files in %s" % (len(cat), where))
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
