@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game, its asset generator and its tests need; nothing that is
-# already present is reinstalled.
+# Installs the Debian packages the game, its asset generator, its tests and its Debian package need
+# (the install checks run the desktop-entry, AppStream and manual-page validators; cpack's DEB
+# generator needs dpkg-shlibdeps and file); nothing that is already present is reinstalled.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-apps imagemagick
   python3 python3-pil fonts-liberation fonts-texgyre
+  desktop-file-utils appstream man-db groff-base dpkg-dev file
 )
 
 missing=()
