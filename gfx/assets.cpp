@@ -8,13 +8,21 @@
 
 namespace orlvane {
 
-const EmbeddedAsset* findAsset(const std::string& path) {
-  for (const EmbeddedAsset& entry : assetRegistry()) {
-    if (std::strcmp(entry.path, path.c_str()) == 0 && std::strlen(entry.path) == path.size()) {
-      return &entry;
+const EmbeddedAsset* findAssetIn(const EmbeddedAsset* first, const EmbeddedAsset* last,
+                                 const std::string& path) {
+  for (const EmbeddedAsset* entry = first; entry != last; ++entry) {
+    // An entry without a path matches nothing.
+    if (entry->path != nullptr && std::strcmp(entry->path, path.c_str()) == 0 &&
+        std::strlen(entry->path) == path.size()) {
+      return entry;
     }
   }
   return nullptr;
+}
+
+const EmbeddedAsset* findAsset(const std::string& path) {
+  const AssetRegistry& table = assetRegistry();
+  return findAssetIn(table.data(), table.data() + table.size(), path);
 }
 
 std::string resolveAssetPath(const std::string& path) {

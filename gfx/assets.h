@@ -16,6 +16,7 @@ struct EmbeddedAsset {
   const unsigned char* data;  // the file's bytes; null counts as absent for every loader
 };
 
+// The build checks that the asset list fills the table exactly: no entry is left empty.
 inline constexpr std::size_t kAssetCount = 88;
 using AssetRegistry = std::array<EmbeddedAsset, kAssetCount>;
 
@@ -24,6 +25,9 @@ const AssetRegistry& assetRegistry();
 
 // Exact, case-sensitive look-up; null when no entry matches.
 const EmbeddedAsset* findAsset(const std::string& path);
+// The same look-up over any run of entries; entries without a path are skipped.
+const EmbeddedAsset* findAssetIn(const EmbeddedAsset* first, const EmbeddedAsset* last,
+                                 const std::string& path);
 
 // "ASSET_PREFIX" (read at every call) + "/" + path when the variable is set, else the path.
 std::string resolveAssetPath(const std::string& path);

@@ -4,6 +4,8 @@
 #include "gfx/assets.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace orlvane {
 
@@ -15,10 +17,17 @@ constexpr int kMinusGlyph = 10;
 // Height of the "@2x" strips; the source rectangles double with it.
 constexpr int kDoubleStripHeight = 46;
 
-int powerOfTen(int exponent) {
-  int result = 1;
-  for (int i = 0; i < exponent; ++i) result *= 10;
+// 10^exponent, held at 10^18 so that it fits: ten places and more no longer fit an int.
+std::int64_t powerOfTen(int exponent) {
+  std::int64_t result = 1;
+  for (int i = 0; i < std::min(exponent, 18); ++i) result *= 10;
   return result;
+}
+
+// Symmetric, so that drawing can always take a value's magnitude.
+int clampToInt(std::int64_t value) {
+  constexpr std::int64_t kLargest = std::numeric_limits<int>::max();
+  return static_cast<int>(std::clamp<std::int64_t>(value, -kLargest, kLargest));
 }
 
 }  // namespace
@@ -51,9 +60,9 @@ int counterStyle(int level, int density) {
 }
 
 Digits::Digits(int x_, int y_, int style_, int digit_count_)
-    : maximum(powerOfTen(digit_count_) - 1),
+    : maximum(clampToInt(powerOfTen(digit_count_) - 1)),
       // One place is kept for the minus sign, so a single place cannot go negative.
-      minimum(digit_count_ >= 2 ? 1 - powerOfTen(digit_count_ - 1) : 0),
+      minimum(digit_count_ >= 2 ? clampToInt(1 - powerOfTen(digit_count_ - 1)) : 0),
       digit_count(digit_count_),
       x(x_),
       y(y_),

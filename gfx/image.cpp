@@ -61,7 +61,11 @@ SDL_Texture* decodeImage(SDL_Renderer* renderer, SDL_RWops* stream) {
 bool loadImageTexture(Image& image, SDL_Renderer* renderer, const std::string& name, bool want_double) {
   const std::string double_name = doubleScaleName(name);
   const std::string candidates[2] = {want_double ? double_name : name, want_double ? name : double_name};
-  image.texture = nullptr;
+  // A texture already held is replaced, so it is released here rather than lost.
+  if (image.texture != nullptr) {
+    SDL_DestroyTexture(image.texture);
+    image.texture = nullptr;
+  }
   for (const std::string& candidate : candidates) {
     if (candidate.empty()) {
       continue;

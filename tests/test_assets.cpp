@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -69,6 +70,14 @@ TEST(FindAsset, ExactPathsOnly) {
                                 "images/squares/opened_square.png "}) {
     EXPECT_EQ(findAsset(near_miss), nullptr) << near_miss;
   }
+}
+
+TEST(FindAsset, SkipsEntriesWithoutAPath) {
+  static const unsigned char kByte = 1;
+  const EmbeddedAsset table[] = {{nullptr, 0, nullptr}, {"sounds/a.wav", 1, &kByte}, {nullptr, 0, nullptr}};
+  EXPECT_EQ(findAssetIn(std::begin(table), std::end(table), "sounds/a.wav"), &table[1]);
+  EXPECT_EQ(findAssetIn(std::begin(table), std::end(table), "sounds/b.wav"), nullptr);
+  EXPECT_EQ(findAssetIn(std::begin(table), std::end(table), ""), nullptr);
 }
 
 TEST(ResolveAssetPath, PrefixRule) {
@@ -221,6 +230,21 @@ TEST_F(EmbeddedDecoding, ReloadSwitchesScaleAndKeepsMatchingTexture) {
   image.reload(renderer_, false);
   EXPECT_FALSE(image.is_double);
   EXPECT_EQ(image.width, 8);
+}
+
+// Loading into an image that holds a texture replaces it: the old one must be released, which
+// shows in SDL's count of outstanding allocations staying level over repeated loads.
+TEST_F(EmbeddedDecoding, LoadingAgainReleasesTheTextureHeld) {
+  ScopedEnv prefix("ASSET_PREFIX", nullptr);
+  Image image(renderer_, "bomb.png", false);
+  ASSERT_TRUE(loadImageTexture(image, renderer_, "bomb.png", true));
+  const int settled = SDL_GetNumAllocations();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(loadImageTexture(image, renderer_, "bomb.png", i % 2 == 0));
+    ASSERT_NE(image.texture, nullptr);
+  }
+  ASSERT_TRUE(loadImageTexture(image, renderer_, "bomb.png", true));
+  EXPECT_EQ(SDL_GetNumAllocations(), settled);
 }
 
 TEST_F(EmbeddedDecoding, MissingImageHasNoTexture) {

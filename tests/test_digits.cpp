@@ -87,6 +87,28 @@ TEST(DigitsValue, ClampsToWhatThePlacesCanShow) {
   }
 }
 
+// Ten places and more do not fit an int: the bounds stop at the largest int instead of wrapping.
+TEST(DigitsValue, WidePlaceCountsKeepSaneBounds) {
+  struct Case {
+    int places;
+    int maximum;
+    int minimum;
+  };
+  const Case cases[] = {
+      {9, 999999999, -99999999},
+      {10, INT_MAX, -999999999},
+      {11, INT_MAX, -INT_MAX},
+      {40, INT_MAX, -INT_MAX},
+  };
+  for (const Case& c : cases) {
+    Digits d(0, 0, 0, c.places);
+    EXPECT_EQ(d.maximum, c.maximum) << c.places << " places";
+    EXPECT_EQ(d.minimum, c.minimum) << c.places << " places";
+    d.setValue(INT_MIN);
+    EXPECT_EQ(d.value, c.minimum) << c.places << " places";
+  }
+}
+
 TEST(DigitsValue, StartsAtZeroWithNothingLoaded) {
   const Digits d(18, 17, 2, 3);
   EXPECT_EQ(d.value, 0);
