@@ -55,11 +55,13 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 # A sanitized binary would drag the sanitizer runtimes in as dependencies; such a build is for the
-# tests, not for players.
+# tests, not for players. Decided here: cpack reads its file without this project's policies.
 set(ORLVANE_CPACK_CHECKS ${PROJECT_BINARY_DIR}/packaging/CPackChecks.cmake)
-file(WRITE ${ORLVANE_CPACK_CHECKS}
-     "if(\"${ORLVANE_SANITIZE}\")\n"
-     "  message(FATAL_ERROR \"This build has ORLVANE_SANITIZE on; package a build configured without it.\")\n"
-     "endif()\n")
+if(ORLVANE_SANITIZE)
+  file(WRITE ${ORLVANE_CPACK_CHECKS}
+       "message(FATAL_ERROR \"This build has ORLVANE_SANITIZE on; package a build configured without it.\")\n")
+else()
+  file(WRITE ${ORLVANE_CPACK_CHECKS} "# A build without sanitizers: nothing to refuse.\n")
+endif()
 set(CPACK_PROJECT_CONFIG_FILE ${ORLVANE_CPACK_CHECKS})
 include(CPack)
