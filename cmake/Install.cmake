@@ -42,14 +42,13 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ORLVANE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${CPACK_PACKAGE_HOMEPAGE_URL}")
-# The first line is the summary; the extended description follows, each line indented by one space.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}
- Uncover every safe cell of a board that hides mines. The board has square or
- hexagonal cells, from 12 x 10 up to 48 x 40; the level fixes only the share of
- mines. Rule options: a safe first click, automatic flags, question marks,
- chords with both mouse buttons, a mine in each row and column, and the counts
- of each row's and column's unflagged mines beside the square board. After a
- loss the board can be flipped back to before the losing move.")
+# The extended description; cpack puts the summary above it and indents its lines.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Uncover every safe cell of a board that hides mines. The board has square or
+hexagonal cells, from 12 x 10 up to 48 x 40; the level fixes only the share of
+mines. Rule options: a safe first click, automatic flags, question marks,
+chords with both mouse buttons, a mine in each row and column, and the counts
+of each row's and column's unflagged mines beside the square board. After a
+loss the board can be flipped back to before the losing move.")
 # dpkg-shlibdeps (package dpkg-dev) names the runtime libraries the binary links: the SDL2 family
 # and Boost.Program_options, never their -dev packages.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
