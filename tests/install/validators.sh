@@ -88,5 +88,13 @@ done < <(sed -n 's/^ *--\([a-z_]*\) arg (=\([^)]*\)) *\(.*\)$/\1 \2 \3/p' "$work
 [ "$options" -ge 14 ] || fail "read $options options from the program's summary, expected 14"
 grep -q '^\.BR help ' "$manpage" || fail "the manual page does not explain the help key"
 
+# The manual page and the README give the same line for playing without a sound device.
+hint="$(grep -x 'To play without sound, .*' "$manpage" || true)"
+if [ -z "$hint" ]; then
+  fail "the manual page gives no line for playing without sound"
+elif ! grep -qxF "    $hint" "$src/README.md"; then
+  fail "the README does not give the manual page's line: $hint"
+fi
+
 [ "$failures" -eq 0 ] || exit 1
 echo "validators: desktop entry, metainfo and manual page clean; $options keys documented"
