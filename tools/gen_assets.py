@@ -809,6 +809,8 @@ def catalogue():
 
 EXPECTED_COUNT = 88
 
+WAV_PARAMS = {"sounds/mid_confirm.wav": (1, 11025, 2), "sounds/gps_success.wav": (1, 22050, 1)}
+
 
 def desktop_icons():
     """The desktop's icons, kept outside the embedded tree: file name -> catalogue entry."""
@@ -816,8 +818,6 @@ def desktop_icons():
            for n in DESKTOP_ICON_SIZES}
     cat["scalable.svg"] = ("svg", desktop_icon_svg)
     return cat
-
-WAV_PARAMS = {"sounds/mid_confirm.wav": (1, 11025, 2), "sounds/gps_success.wav": (1, 22050, 1)}
 
 
 # ---------------------------------------------------------------- build and verify
