@@ -3,6 +3,8 @@
 # single warning, and they agree with each other, with the web site's files and with the program.
 # Usage: validators.sh build-dir source-dir
 set -euo pipefail
+# A locale the machine lacks would make man warn about the locale instead of the page.
+export LC_ALL=C.UTF-8
 
 build="$(cd "$1" && pwd)"
 src="$(cd "$2" && pwd)"
