@@ -1,40 +1,37 @@
 #!/usr/bin/env bash
-# Whole-process figures of the real binary under Xvfb: time from exec to the first presented
-# frame, resident memory after start, and processor time used over 10 idle seconds.
-# Usage: bench/process_figures.sh path/to/orlvane
+# Whole-process figures of the real game beside the floor program, on a private X server: start to
+# first settled frame, resident memory, idle processor time and wake-ups, processor time with the
+# clock running, left press and release to changed pixels, and 200 held-button pointer moves.
+# Both programs run alternately in the same run; each figure is printed with its ratio to the floor.
+# Usage: bench/process_figures.sh path/to/orlvane path/to/floor [runs]
+#   BOARDS="20x10 48x40" (columns x rows, at double scale) picks the boards; the default is both.
 set -euo pipefail
-if [ -z "${ORLVANE_BENCH_IN_X:-}" ]; then
-  ORLVANE_BENCH_IN_X=1 exec xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp" bash "$0" "$@"
-fi
 game="$(realpath "$1")"
-home="$(mktemp -d)"
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
-
-start_ns=$(date +%s%N)
-HOME="$home" SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>&1 &
-pid=$!
-
-# The first frame is presented when the window's background grey (192,192,192) appears left of
-# the board panel (logical point (5, 50), doubled by the window scale).
-win=""
-while :; do
-  win="$(xdotool search --onlyvisible --name '^Orlvane$' 2>/dev/null | head -n 1 || true)"
-  if [ -n "$win" ] && [ "$(xwd -silent -id "$win" | convert xwd:- -format '%[fx:int(255*p{10,100}.r)],%[fx:int(255*p{10,100}.g)],%[fx:int(255*p{10,100}.b)]' info: 2>/dev/null)" = "192,192,192" ]; then
-    break
+floor="$(realpath "$2")"
+runs="${3:-3}"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+work="$(mktemp -d)"
+xvfb_pid=""
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
   fi
-  sleep 0.005
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The server picks a free display and writes its number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1920x1600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 300); do
+  [ -s "$work/display" ] && break
+  sleep 0.05
 done
-first_frame_ms=$(( ($(date +%s%N) - start_ns) / 1000000 ))
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
 
-sleep 1
-rss_kb=$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")
-ticks_per_s=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-before=$(cpu_ticks)
-sleep 10
-after=$(cpu_ticks)
-idle_ms=$(( (after - before) * 1000 / ticks_per_s ))
-
-echo "first presented frame: ${first_frame_ms} ms after exec (includes the screenshot polling, ~10 ms resolution)"
-echo "resident memory after start: ${rss_kb} kB"
-echo "processor time over 10 idle seconds: ${idle_ms} ms"
+for board in ${BOARDS:-20x10 48x40}; do
+  python3 "$here/process_figures.py" "$game" "$floor" "${board%x*}" "${board#*x}" 1 "$runs"
+  echo
+done
