@@ -13,6 +13,11 @@ std::function<std::uint32_t()> GenericField::time_source = [] {
   return static_cast<std::uint32_t>(std::time(nullptr));
 };
 
+std::uint64_t GenericField::nextImagesVersion() {
+  static std::uint64_t last = 0;  // images are loaded on the main thread only
+  return ++last;
+}
+
 int mineCount(int cells, int level, int density) {
   const float c = static_cast<float>(cells);
   if (density > 0) {
@@ -91,6 +96,7 @@ GenericField::~GenericField() {
 void GenericField::reloadSharedImages(SDL_Renderer* renderer, bool scale2x,
                                       const std::unique_ptr<Image>& blast,
                                       const std::unique_ptr<Image>& opened, int digit_count) {
+  images_version = nextImagesVersion();
   reloadFieldImage(bomb_image, renderer, scale2x);
   reloadFieldImage(flag_image, renderer, scale2x);
   reloadFieldImage(qmark_image, renderer, scale2x);

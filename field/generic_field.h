@@ -122,6 +122,11 @@ class GenericField {
   // value to make layouts repeatable; the game leaves the default, std::time(nullptr).
   static std::function<std::uint32_t()> time_source;
 
+  // Changes whenever the field's images are loaded or reloaded, and differs between any two
+  // fields: a picture of the board kept between frames is valid only for the version it shows.
+  std::uint64_t images_version = nextImagesVersion();
+  static std::uint64_t nextImagesVersion();
+
   std::unique_ptr<Image> bomb_image;
   std::unique_ptr<Image> error_image;
   std::unique_ptr<Image> flag_image;

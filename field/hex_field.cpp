@@ -60,6 +60,7 @@ void HexGameField::reloadImages(SDL_Renderer* renderer, bool scale2x) {
 }
 
 void HexGameField::loadClosedCellImage(SDL_Renderer* renderer, bool highlight) {
+  images_version = nextImagesVersion();
   closed_image.reset();
   closed_image = loadFieldImage(renderer, highlight ? "cell6.png" : "cell5.png", true);
 }

@@ -38,4 +38,15 @@ void LineCountCaptions::draw(SDL_Renderer* renderer, int value, bool red, int cx
   }
 }
 
+SDL_Rect LineCountCaptions::area(SDL_Renderer* renderer, int value, bool red, int cx, int cy) {
+  const UILabel* label = caption(renderer, value, red);
+  if (label == nullptr || label->texture == nullptr) {
+    return SDL_Rect{0, 0, 0, 0};
+  }
+  // As UILabel::drawHalf places it: even sizes halved, centred with the quarter rounded up.
+  const int w = label->text_width & ~1;
+  const int h = label->rect.h & ~1;
+  return SDL_Rect{cx - (label->text_width + 3) / 4, cy - (label->rect.h + 3) / 4, w / 2, h / 2};
+}
+
 }  // namespace orlvane

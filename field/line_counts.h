@@ -21,6 +21,8 @@ class LineCountCaptions {
   // Draws " %d " of `value` at half size centred on (cx, cy); red is (192, 0, 0), else black.
   // Without the font nothing is drawn (opening it failed once, with its log line).
   void draw(SDL_Renderer* renderer, int value, bool red, int cx, int cy);
+  // The rectangle draw() covers; empty without the font or the caption.
+  SDL_Rect area(SDL_Renderer* renderer, int value, bool red, int cx, int cy);
 
  private:
   UILabel* caption(SDL_Renderer* renderer, int value, bool red);

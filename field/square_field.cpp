@@ -87,6 +87,7 @@ void SquareGameField::reloadImages(SDL_Renderer* renderer, bool scale2x) {
 }
 
 void SquareGameField::loadClosedCellImage(SDL_Renderer* renderer, bool highlight) {
+  images_version = nextImagesVersion();
   closed_image.reset();
   closed_image = loadFieldImage(renderer, highlight ? "closed_square_blue.png" : "closed_square.png", true);
   if (!closed_safe_image) {
@@ -392,12 +393,7 @@ void SquareGameField::drawBoard(SDL_Renderer* renderer, const SDL_Rect* clip) {
   y0 = std::max(y0, 1);
   x1 = std::min(x1, columns);
   y1 = std::min(y1, rows);
-  std::vector<char> safe(static_cast<std::size_t>(cell_count), 0);
-  if (empty_rows_option == 0) {
-    for (const CellPos& p : completedLineCells()) {
-      safe[static_cast<std::size_t>((p.x - 1) * rows + (p.y - 1))] = 1;
-    }
-  }
+  const std::vector<char> safe = safeMarks();
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) {
       if (isInside(x, y)) {
@@ -406,14 +402,23 @@ void SquareGameField::drawBoard(SDL_Renderer* renderer, const SDL_Rect* clip) {
     }
   }
   if (show_line_counts) {
-    drawLineCounts(renderer);
+    drawLineCounts(renderer, *clip);
   }
 }
 
-void SquareGameField::drawLineCounts(SDL_Renderer* renderer) {
-  // Mines minus flags of each line: columns 1..columns, then rows 1..rows.
-  std::vector<int> column_left(static_cast<std::size_t>(columns) + 1, 0);
-  std::vector<int> row_left(static_cast<std::size_t>(rows) + 1, 0);
+std::vector<char> SquareGameField::safeMarks() const {
+  std::vector<char> safe(static_cast<std::size_t>(cell_count), 0);
+  if (empty_rows_option == 0) {
+    for (const CellPos& p : completedLineCells()) {
+      safe[static_cast<std::size_t>((p.x - 1) * rows + (p.y - 1))] = 1;
+    }
+  }
+  return safe;
+}
+
+void SquareGameField::lineCounts(std::vector<int>& column_left, std::vector<int>& row_left) const {
+  column_left.assign(static_cast<std::size_t>(columns) + 1, 0);
+  row_left.assign(static_cast<std::size_t>(rows) + 1, 0);
   for (int x = 1; x <= columns; ++x) {
     for (int y = 1; y <= rows; ++y) {
       const Cell& c = cell(x, y);
@@ -422,20 +427,36 @@ void SquareGameField::drawLineCounts(SDL_Renderer* renderer) {
       row_left[static_cast<std::size_t>(y)] += left;
     }
   }
-  // In the 15-pixel strips between the panel's inner corner and the cells of a board at (27, 70):
-  // columns centred 6 pixels above the board, rows a pixel below the row's middle. Only a column's
-  // negative count is red.
-  for (int x = 1; x <= columns; ++x) {
-    const int left = column_left[static_cast<std::size_t>(x)];
-    if (left != 0) {
-      line_count_captions.draw(renderer, left, left < 0, 35 + 16 * (x - 1), 64);
+}
+
+SDL_Point SquareGameField::lineCountCentre(bool column, int index) {
+  return column ? SDL_Point{35 + 16 * (index - 1), 64} : SDL_Point{20, 79 + 16 * (index - 1)};
+}
+
+SDL_Rect SquareGameField::lineCountArea(SDL_Renderer* renderer, bool column, int index, int value) {
+  if (value == 0) {
+    return SDL_Rect{0, 0, 0, 0};
+  }
+  const SDL_Point centre = lineCountCentre(column, index);
+  return line_count_captions.area(renderer, value, column && value < 0, centre.x, centre.y);
+}
+
+void SquareGameField::drawLineCounts(SDL_Renderer* renderer, const SDL_Rect& clip) {
+  std::vector<int> column_left;
+  std::vector<int> row_left;
+  lineCounts(column_left, row_left);
+  auto drawIfInClip = [&](bool column, int index, int value) {
+    const SDL_Rect area = lineCountArea(renderer, column, index, value);
+    if (value != 0 && SDL_HasIntersection(&area, &clip) == SDL_TRUE) {
+      const SDL_Point centre = lineCountCentre(column, index);
+      line_count_captions.draw(renderer, value, column && value < 0, centre.x, centre.y);
     }
+  };
+  for (int x = 1; x <= columns; ++x) {
+    drawIfInClip(true, x, column_left[static_cast<std::size_t>(x)]);
   }
   for (int y = 1; y <= rows; ++y) {
-    const int left = row_left[static_cast<std::size_t>(y)];
-    if (left != 0) {
-      line_count_captions.draw(renderer, left, false, 20, 79 + 16 * (y - 1));
-    }
+    drawIfInClip(false, y, row_left[static_cast<std::size_t>(y)]);
   }
 }
 

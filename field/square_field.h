@@ -40,6 +40,12 @@ class SquareGameField : public GenericField {
   // The openable cells of every row and column whose mines are all flagged and that still has a
   // Closed cell: columns first, then rows; a cell in both is listed twice.
   std::vector<CellPos> completedLineCells() const;
+  // One entry per cell record (column-major): 1 where a covered cell carries the safe mark.
+  std::vector<char> safeMarks() const;
+  // Mines minus flags of every column (1..columns) and row (1..rows); element 0 is unused.
+  void lineCounts(std::vector<int>& column_left, std::vector<int>& row_left) const;
+  // Where the count `value` of column x (or of row y, when `column` is false) is drawn; empty for 0.
+  SDL_Rect lineCountArea(SDL_Renderer* renderer, bool column, int index, int value);
   // Places or removes the mine of (x, y), keeping the numbers around it right.
   void setSquareMine(int x, int y, bool mine);
 
@@ -58,7 +64,11 @@ class SquareGameField : public GenericField {
  private:
   // Above every column and left of every row, its mines minus its flags, unless they are equal;
   // recounted on every frame from where the mines really are.
-  void drawLineCounts(SDL_Renderer* renderer);
+  // In the 15-pixel strips between the panel's inner corner and the cells of a board at (27, 70):
+  // columns centred 6 pixels above the board, rows a pixel below the row's middle.
+  static SDL_Point lineCountCentre(bool column, int index);
+  // Only the captions that meet `clip` are drawn; only a column's negative count is red.
+  void drawLineCounts(SDL_Renderer* renderer, const SDL_Rect& clip);
 
   LineCountCaptions line_count_captions;
 };

@@ -1,0 +1,222 @@
+// The picture under the header kept between frames, repainted only where the board changed.
+#include "field/board_layer.h"
+
+#include "field/hex_field.h"
+#include "field/square_field.h"
+
+#include <algorithm>
+
+namespace orlvane {
+
+namespace {
+
+// Beyond this many changed areas one rectangle around them all is repainted instead.
+constexpr std::size_t kMostAreas = 24;
+
+// The pixel format of the window itself when the renderer offers it for textures, so that blending
+// into the kept picture works on the same pixels as blending into the window would.
+Uint32 layerFormat(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  SDL_Window* window = SDL_RenderGetWindow(renderer);
+  if (window != nullptr && SDL_GetRendererInfo(renderer, &info) == 0) {
+    const Uint32 wanted = SDL_GetWindowPixelFormat(window);
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+      if (info.texture_formats[i] == wanted) {
+        return wanted;
+      }
+    }
+  }
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
+// The logical pixels the drawing of cell (x, y) reaches: the square board's mine and error images
+// overhang the cell by 2 pixels left and right and 1 above and below, its edges by 1 right and
+// below; every image of a hexagonal cell lies inside its open rectangle.
+SDL_Rect cellArea(const GenericField& field, int x, int y) {
+  if (const auto* square = dynamic_cast<const SquareGameField*>(&field)) {
+    return SDL_Rect{square->origin_x + 16 * (x - 1) - 2, square->origin_y + 16 * (y - 1) - 1, 20, 18};
+  }
+  if (const auto* hex = dynamic_cast<const HexGameField*>(&field)) {
+    return hex->openRect(x, y);
+  }
+  return SDL_Rect{0, 0, field.width, field.height};
+}
+
+}  // namespace
+
+BoardLayer::~BoardLayer() {
+  release();
+}
+
+void BoardLayer::release() {
+  if (texture_ != nullptr) {
+    SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+  }
+  valid_ = false;
+}
+
+bool BoardLayer::Whole::operator==(const Whole& o) const {
+  return renderer == o.renderer && field == o.field && images_version == o.images_version &&
+         output_w == o.output_w && output_h == o.output_h && logical_w == o.logical_w &&
+         logical_h == o.logical_h && level == o.level && columns == o.columns && rows == o.rows &&
+         cell_count == o.cell_count && square == o.square && line_counts == o.line_counts;
+}
+
+std::uint16_t BoardLayer::cellKey(const GenericField& field, int x, int y, bool safe_mark) {
+  const CellLook look = field.cellLook(x, y);
+  const int digit = look == CellLook::Uncovered ? field.cell(x, y).adjacent_mines : 0;
+  // The safe mark shows only on a covered cell without a flag.
+  const bool safe = safe_mark && (look == CellLook::Covered || look == CellLook::QuestionMark);
+  return static_cast<std::uint16_t>(static_cast<int>(look) | (digit << 3) | (safe ? 1 << 7 : 0));
+}
+
+bool BoardLayer::draw(SDL_Renderer* renderer, GenericField& field) {
+  if (renderer == nullptr || SDL_RenderTargetSupported(renderer) == SDL_FALSE ||
+      SDL_GetRenderTarget(renderer) != nullptr) {
+    return false;
+  }
+  Whole whole;
+  whole.renderer = renderer;
+  whole.field = &field;
+  whole.images_version = field.images_version;
+  SDL_GetRendererOutputSize(renderer, &whole.output_w, &whole.output_h);
+  SDL_RenderGetLogicalSize(renderer, &whole.logical_w, &whole.logical_h);
+  if (whole.logical_w <= 0 || whole.logical_h <= 0) {
+    whole.logical_w = whole.output_w;
+    whole.logical_h = whole.output_h;
+  }
+  // Only a whole multiple maps each logical pixel onto the same window pixels in both pictures.
+  const int factor = whole.logical_w > 0 ? whole.output_w / whole.logical_w : 0;
+  if (factor < 1 || whole.output_w != factor * whole.logical_w ||
+      whole.output_h != factor * whole.logical_h) {
+    release();
+    return false;
+  }
+  whole.level = field.level;
+  whole.columns = field.columns;
+  whole.rows = field.rows;
+  whole.cell_count = field.cell_count;
+  const auto* square = dynamic_cast<const SquareGameField*>(&field);
+  whole.square = square != nullptr;
+  whole.line_counts = square != nullptr && square->show_line_counts;
+
+  std::vector<SDL_Rect> areas;
+  if (!valid_ || texture_ == nullptr || !(whole == whole_)) {
+    if (!prepare(renderer, whole, factor)) {
+      return false;
+    }
+    keys_.assign(static_cast<std::size_t>(field.cell_count), 0xFFFF);
+    column_counts_.clear();
+    row_counts_.clear();
+    collectChanges(renderer, field, areas);  // brings the keys and counts up to date
+    areas.assign(1, SDL_Rect{0, 0, whole.logical_w, whole.logical_h});
+  } else {
+    collectChanges(renderer, field, areas);
+  }
+  if (areas.size() > kMostAreas) {
+    SDL_Rect all = areas.front();
+    for (const SDL_Rect& a : areas) {
+      SDL_UnionRect(&all, &a, &all);
+    }
+    areas.assign(1, all);
+  }
+  if (!areas.empty()) {
+    if (SDL_SetRenderTarget(renderer, texture_) != 0) {
+      release();
+      return false;
+    }
+    SDL_RenderSetScale(renderer, static_cast<float>(factor), static_cast<float>(factor));
+    for (const SDL_Rect& area : areas) {
+      repaint(renderer, field, area);
+    }
+    SDL_SetRenderTarget(renderer, nullptr);  // brings back the window's logical size and scale
+  }
+  const SDL_Rect everything{0, 0, whole.logical_w, whole.logical_h};
+  SDL_RenderCopy(renderer, texture_, nullptr, &everything);
+  return true;
+}
+
+bool BoardLayer::prepare(SDL_Renderer* renderer, const Whole& whole, int factor) {
+  (void)factor;
+  if (texture_ == nullptr || whole.renderer != whole_.renderer || whole.output_w != whole_.output_w ||
+      whole.output_h != whole_.output_h) {
+    release();
+    texture_ = SDL_CreateTexture(renderer, layerFormat(renderer), SDL_TEXTUREACCESS_TARGET, whole.output_w,
+                                 whole.output_h);
+    if (texture_ == nullptr) {
+      return false;
+    }
+    // Copied over the window's every pixel: nothing under it may show through.
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  }
+  whole_ = whole;
+  valid_ = true;
+  return true;
+}
+
+void BoardLayer::collectChanges(SDL_Renderer* renderer, GenericField& field, std::vector<SDL_Rect>& areas) {
+  auto* square = dynamic_cast<SquareGameField*>(&field);
+  const std::vector<char> safe = square != nullptr ? square->safeMarks() : std::vector<char>();
+  const int rows = field.rows;
+  const int columns = rows > 0 ? field.cell_count / rows : 0;
+  for (int x = 1; x <= columns; ++x) {
+    for (int y = 1; y <= rows; ++y) {
+      if (!field.isInside(x, y)) {
+        continue;
+      }
+      const auto index = static_cast<std::size_t>((x - 1) * rows + (y - 1));
+      const std::uint16_t key = cellKey(field, x, y, !safe.empty() && safe[index] != 0);
+      if (key != keys_[index]) {
+        keys_[index] = key;
+        areas.push_back(cellArea(field, x, y));
+      }
+    }
+  }
+  if (square == nullptr || !square->show_line_counts) {
+    return;
+  }
+  std::vector<int> column_left;
+  std::vector<int> row_left;
+  square->lineCounts(column_left, row_left);
+  // A caption that changes covers its old and its new rectangle.
+  auto compare = [&](bool column, const std::vector<int>& now, std::vector<int>& shown) {
+    if (shown.size() != now.size()) {
+      shown.assign(now.size(), 0);
+      for (std::size_t i = 1; i < now.size(); ++i) {
+        areas.push_back(square->lineCountArea(renderer, column, static_cast<int>(i), now[i]));
+      }
+    } else {
+      for (std::size_t i = 1; i < now.size(); ++i) {
+        if (now[i] != shown[i]) {
+          areas.push_back(square->lineCountArea(renderer, column, static_cast<int>(i), shown[i]));
+          areas.push_back(square->lineCountArea(renderer, column, static_cast<int>(i), now[i]));
+        }
+      }
+    }
+    shown = now;
+  };
+  compare(true, column_left, column_counts_);
+  compare(false, row_left, row_counts_);
+  areas.erase(std::remove_if(areas.begin(), areas.end(), [](const SDL_Rect& r) { return SDL_RectEmpty(&r); }),
+              areas.end());
+}
+
+void BoardLayer::repaint(SDL_Renderer* renderer, GenericField& field, const SDL_Rect& area) {
+  SDL_RenderSetClipRect(renderer, &area);
+  // What the full repaint's clear leaves; the clear itself would ignore the clip.
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetRenderDrawBlendMode(renderer, &mode);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer, 192, 192, 192, 255);
+  SDL_RenderFillRect(renderer, &area);
+  SDL_SetRenderDrawBlendMode(renderer, mode);
+  field.drawFrame(renderer);
+  // Every cell whose images can reach the area is drawn, in the full repaint's order; a cell's
+  // images overhang it by at most 2 pixels, so widening the board's clip by that finds them all.
+  const SDL_Rect reach{area.x - 2, area.y - 2, area.w + 4, area.h + 4};
+  field.drawBoard(renderer, &reach);
+  SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+}  // namespace orlvane
