@@ -67,6 +67,12 @@ void GameApp::dispatchEvent(const SDL_Event& event) {
         needs_redraw = true;
       }
       return;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      // The kept picture of the board may be gone with the renderer's textures.
+      board_layer_.invalidate();
+      needs_redraw = true;
+      return;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT) {
         onLeftButtonDown(event.button.x, event.button.y);
@@ -85,6 +91,8 @@ void GameApp::dispatchEvent(const SDL_Event& event) {
     default:
       if (app_event_type != 0 && event.type == app_event_type) {
         handleAppEvent(event.user.code);
+      } else if (sound_finished_event_type != 0 && event.type == sound_finished_event_type) {
+        closeSoundDeviceIfSilent();  // an open device wakes up for every buffer, even silent ones
       }
       return;
   }

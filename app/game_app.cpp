@@ -11,6 +11,11 @@
 #include <SDL_ttf.h>
 
 #include <cstdlib>
+#include <cstring>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #ifdef _WIN32
 #include <shellscalingapi.h>
@@ -25,6 +30,30 @@ SDL_Point logicalSize(bool hex, int columns, int rows) {
   // An even hexagonal width shows the board of the next odd width.
   return {16 * columns + (columns % 2 != 0 ? 31 : 47), 18 * rows + 73};
 }
+
+namespace {
+
+// Whether the renderer SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) will pick draws
+// with OpenGL (or OpenGL ES): such a renderer needs an OpenGL window, and SDL destroys and makes
+// again a window that was not created as one, which costs start-up time and a second map.
+bool acceleratedRendererUsesOpenGl() {
+  const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const int drivers = SDL_GetNumRenderDrivers();
+  for (int i = 0; i < drivers; ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) != 0 || info.name == nullptr) {
+      continue;
+    }
+    const bool chosen = hint != nullptr && *hint != '\0' ? SDL_strcasecmp(hint, info.name) == 0
+                                                         : (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    if (chosen) {
+      return std::strncmp(info.name, "opengl", 6) == 0;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 GameApp::~GameApp() {
   cleanup();
@@ -42,9 +71,15 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
   }
   const int factor = scale ? 2 : 1;
   bool ok = true;
-  window =
-      SDL_CreateWindow("Orlvane", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, logical_width * factor,
-                       logical_height * factor, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+  const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (acceleratedRendererUsesOpenGl()) {
+    window = SDL_CreateWindow("Orlvane", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                              logical_width * factor, logical_height * factor, flags | SDL_WINDOW_OPENGL);
+  }
+  if (window == nullptr) {  // no OpenGL here after all: the renderer will find another way
+    window = SDL_CreateWindow("Orlvane", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                              logical_width * factor, logical_height * factor, flags);
+  }
   if (window == nullptr) {
     logSdlError("Window could not be created! SDL Error: %s");
     ok = false;
@@ -57,8 +92,11 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
       logSdlError("SDL_image could not initialize! SDL_image Error: %s");
       ok = false;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048) < 0) {
+    if (!openSoundDevice()) {
       logSdlError("SDL_mixer could not initialize! SDL_mixer Error: %s");
+      SDL_LogError(
+          SDL_LOG_CATEGORY_APPLICATION,
+          "To play without sound, start the game with SDL_AUDIODRIVER=dummy (SDL's silent audio driver).");
       ok = false;
     }
     if (TTF_Init() == -1) {
@@ -73,11 +111,14 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
     return false;
   }
   app_event_type = SDL_RegisterEvents(1);
+  sound_finished_event_type = SDL_RegisterEvents(1);
+  setSoundFinishedEvent(sound_finished_event_type);
   layout(hex, logical_width, logical_height, blue, scale);
   return loadMedia();
 }
 
 bool GameApp::loadMedia() {
+  openSoundDevice();  // closed while idle; a failure shows as the sounds' own load failure
   confirm_sound = loadSound("sounds/mid_confirm.wav");
   success_sound = loadSound("sounds/gps_success.wav");
   if (confirm_sound->chunk == nullptr || success_sound->chunk == nullptr) {
@@ -109,6 +150,8 @@ void GameApp::cleanup() {
   timer.reset();  // its destructor logs and removes the SDL timer
   confirm_sound.reset();
   success_sound.reset();
+  setSoundFinishedEvent(0);
+  board_layer_.release();
   if (renderer != nullptr) {
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;
@@ -126,24 +169,43 @@ void GameApp::cleanup() {
 
 void GameApp::run() {
   while (running) {
-    handleEvent();
-    if (needs_redraw) {
-      needs_redraw = false;
-      redraw();
-    }
+    handleEventBurst();
   }
 }
 
+void GameApp::handleEventBurst() {
+  SDL_Event event;
+  if (SDL_WaitEvent(&event) == 0) {
+    return;
+  }
+  dispatchEvent(event);
+  // Everything already queued is handled before painting: a press and the state change it queues,
+  // or a release and its events, make one frame instead of one each. SDL_PeepEvents neither pumps
+  // nor stops at a poll sentinel, so the events the handling queues are taken as well.
+  while (running && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    dispatchEvent(event);
+  }
+  if (running && needs_redraw) {
+    needs_redraw = false;
+    redraw();
+  }
+  closeSoundDeviceIfSilent();
+}
+
 void GameApp::redraw() {
-  int w = 0;
-  int h = 0;
-  SDL_GetWindowSize(window, &w, &h);
-  SDL_SetRenderDrawColor(renderer, 192, 192, 192, 255);
-  SDL_RenderClear(renderer);
-  if (game_field) {
-    game_field->drawFrame(renderer);
-    const SDL_Rect clip{0, 0, w, h};
-    game_field->drawBoard(renderer, &clip);
+  ++frames_presented;
+  const bool kept = keep_board_picture && game_field && board_layer_.draw(renderer, *game_field);
+  if (!kept) {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_SetRenderDrawColor(renderer, 192, 192, 192, 255);
+    SDL_RenderClear(renderer);
+    if (game_field) {
+      game_field->drawFrame(renderer);
+      const SDL_Rect clip{0, 0, w, h};
+      game_field->drawBoard(renderer, &clip);
+    }
   }
   if (time_digits) time_digits->draw(renderer);
   if (mines_digits) mines_digits->draw(renderer);
@@ -254,6 +316,14 @@ void GameApp::applySettings(const GameSettings& next) {
 int runGame(int argc, char** argv) {
 #ifdef _WIN32
   SetProcessDpiAwareness(PROCESS_PER_MONITOR_DPI_AWARE);
+#endif
+#if defined(__GLIBC__)
+  // The renderer allocates and frees large buffers on every frame. By default the C library
+  // serves those from fresh mappings and hands the memory back at once, so every frame pays for
+  // mapping and faulting it in again; keeping it (up to these sizes) makes a frame several times
+  // cheaper on renderers without a GPU.
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 #endif
   GameSettings settings;
   if (!parseOptions(settings, argc, argv)) {

@@ -3,6 +3,7 @@
 
 #include "app/game_clock.h"
 #include "app/sound.h"
+#include "field/board_layer.h"
 #include "field/generic_field.h"
 #include "gfx/digits.h"
 #include "settings/game_settings.h"
@@ -11,6 +12,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace orlvane {
@@ -38,8 +40,14 @@ class GameApp {
   void run();
   // Waits for one event and dispatches it.
   void handleEvent();
+  // One turn of the loop: waits for an event, dispatches it and every event queued behind it
+  // (those the handling itself queues too), then repaints once if any of them asked for it and
+  // closes the sound device if nothing plays.
+  void handleEventBurst();
   void dispatchEvent(const SDL_Event& event);
   bool onLeftButtonUp(int x, int y);
+  // Paints the whole window as the full repaint does; the part under the header comes from the
+  // picture kept between frames, brought up to date where the board changed.
   void redraw();
 
   // Builds the board and header for a logical size in pixels (logicalSize).
@@ -61,9 +69,13 @@ class GameApp {
   std::unique_ptr<SoundChunk> confirm_sound;
   std::unique_ptr<SoundChunk> success_sound;
   Uint32 app_event_type = 0;
+  Uint32 sound_finished_event_type = 0;  // pushed by the mixer when a sound ends
   std::shared_ptr<SettingsButton> settings_button;
   GameSettings settings;
   std::unique_ptr<SettingsDialog> settings_dialog;  // the open settings window, if any
+  // Test hook: false paints every frame from scratch, the reference the kept picture must equal.
+  bool keep_board_picture = true;
+  std::uint64_t frames_presented = 0;  // counts redraw() calls, for tests and benchmarks
 
  private:
   void handleAppEvent(int code);
@@ -80,6 +92,7 @@ class GameApp {
   void reloadScaledImages(bool scale);
 
   bool cleaned_up_ = false;
+  BoardLayer board_layer_;
 };
 
 // The entry point's work: settings, SDL start-up, the loop and shutdown. Returns the exit status.

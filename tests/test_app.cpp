@@ -827,6 +827,26 @@ TEST(AppStartup, EachFailureWritesItsOwnMessage) {
   }
 }
 
+// A device that cannot be opened stops the start with the mixer's message, and the next line tells
+// the player how to start without sound.
+TEST(AppStartup, NoSoundDeviceNamesTheSilentDriver) {
+  // SDL's file-writing driver fails to open its device when the file cannot be created.
+  ScopedEnv audio("SDL_AUDIODRIVER", "disk");
+  ScopedEnv file("SDL_DISKAUDIOFILE", "/no/such/folder/orlvane.raw");
+  LogCapture log;
+  GameApp app{GameSettings{}};
+  EXPECT_FALSE(app.init(false, true, 360, 243, true));
+  const std::vector<std::string> errors = log.texts(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_ERROR);
+  const auto mixer = std::find_if(errors.begin(), errors.end(), [](const std::string& text) {
+    return startsWithAndGoesOn(text, "SDL_mixer could not initialize! SDL_mixer Error: ");
+  });
+  ASSERT_NE(mixer, errors.end());
+  ASSERT_NE(mixer + 1, errors.end());
+  EXPECT_EQ(*(mixer + 1),
+            "To play without sound, start the game with SDL_AUDIODRIVER=dummy (SDL's silent audio driver).");
+  app.cleanup();
+}
+
 // The whole start-up as the entry point runs it, in a home without a configuration file.
 class RunGameTest : public ::testing::Test {
  protected:

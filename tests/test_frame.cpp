@@ -1,0 +1,290 @@
+// The picture kept between frames: after every kind of change the window shows exactly what a full
+// repaint shows, pixel for pixel; and the loop paints once per burst of events.
+#include "app/game_app.h"
+#include "app/mouse_state.h"
+#include "field/hex_field.h"
+#include "field/square_field.h"
+#include "support/board_fixture.h"
+
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace orlvane {
+namespace {
+
+Uint32 held_buttons = 0;
+Uint32 fakeMouseButtons() {
+  return held_buttons;
+}
+
+// A mine in each corner of the top-left block, a wall of mines down column 10 and a lone mine
+// at (15, 5): lines with one, two and no mines, so the margins show counts that flags can change.
+const test::BoardText kBoard = {
+    "**.......*..........", "*........*..........", ".........*..........", ".........*..........",
+    ".........*....*.....", ".........*..........", ".........*..........", ".........*..........",
+    ".........*..........", ".........*..........",
+};
+
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    held_buttons = 0;
+    saved_hook_ = read_mouse_buttons;
+    read_mouse_buttons = fakeMouseButtons;
+    app.settings.empty_rows_option = 0;  // completed lines get the safe mark
+    const SDL_Point size = logicalSize(false, 20, 10);
+    ASSERT_TRUE(app.init(false, true, size.x, size.y, true));
+    app.newGame(app.settings);
+    drain();
+  }
+  void TearDown() override {
+    app.cleanup();
+    read_mouse_buttons = saved_hook_;
+  }
+
+  // The board drawn as text, on the application's renderer and scale, with the game's options.
+  void useBoard(const test::BoardText& text) {
+    app.game_field.reset();
+    app.game_field = test::makeBoard(text, app.app_event_type, app.renderer);
+    app.game_field->reloadImages(app.renderer, app.settings.scale);
+    app.game_field->empty_rows_option = app.settings.empty_rows_option;
+    app.game_field->batch = true;
+    app.game_field->qmarks = true;
+    app.mines_digits->setValue(app.game_field->mines_left);
+  }
+  SDL_Point centre(int x, int y) {
+    return test::cellCentre(static_cast<const SquareGameField&>(*app.game_field), x, y);
+  }
+
+  void send(Uint32 type, Uint8 button, SDL_Point at) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = at.x;
+      e.motion.y = at.y;
+    } else {
+      e.button.button = button;
+      e.button.x = at.x;
+      e.button.y = at.y;
+    }
+    app.dispatchEvent(e);
+  }
+  void press(SDL_Point at, Uint8 button = SDL_BUTTON_LEFT) {
+    held_buttons |= SDL_BUTTON(button);
+    send(SDL_MOUSEBUTTONDOWN, button, at);
+  }
+  void release(SDL_Point at, Uint8 button = SDL_BUTTON_LEFT) {
+    held_buttons &= ~SDL_BUTTON(button);
+    send(SDL_MOUSEBUTTONUP, button, at);
+  }
+  void click(SDL_Point at, Uint8 button = SDL_BUTTON_LEFT) {
+    press(at, button);
+    release(at, button);
+  }
+  void drain() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) app.dispatchEvent(e);
+  }
+
+  std::vector<Uint32> windowPixels() {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(app.renderer, &w, &h);
+    std::vector<Uint32> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    EXPECT_EQ(SDL_RenderReadPixels(app.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4), 0);
+    width_ = w;
+    return px;
+  }
+
+  // Paints with the kept picture and from scratch, and compares the two windows.
+  void expectSameAsFullRepaint(const std::string& step) {
+    SCOPED_TRACE(step);
+    drain();
+    app.keep_board_picture = true;
+    app.redraw();
+    const std::vector<Uint32> kept = windowPixels();
+    app.keep_board_picture = false;
+    app.redraw();
+    const std::vector<Uint32> full = windowPixels();
+    app.keep_board_picture = true;
+    ASSERT_EQ(kept.size(), full.size());
+    std::size_t differing = 0;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      if (kept[i] != full[i] && differing++ == 0) first = i;
+    }
+    EXPECT_EQ(differing, 0u) << "first at (" << first % static_cast<std::size_t>(width_) << ", "
+                             << first / static_cast<std::size_t>(width_) << ") in window pixels";
+  }
+
+  GameApp app{GameSettings{}};
+
+ private:
+  MouseButtonsFn saved_hook_ = nullptr;
+  int width_ = 0;
+};
+
+// A whole game on the square board: press, drag, flood, marks that change and clear the margins'
+// counts (and with them the safe marks), negative counts, a chord, a loss and its review both
+// ways, and a new game from the face.
+TEST_F(FrameTest, SquareGamePlayShowsWhatAFullRepaintShows) {
+  useBoard(kBoard);
+  expectSameAsFullRepaint("a fresh board");
+  press(centre(5, 5));
+  expectSameAsFullRepaint("a sunken cell");
+  send(SDL_MOUSEMOTION, 0, centre(6, 6));
+  expectSameAsFullRepaint("the press dragged to the next cell");
+  release(centre(6, 6));
+  expectSameAsFullRepaint("the left side flooded open");
+  click(centre(15, 5), SDL_BUTTON_RIGHT);
+  expectSameAsFullRepaint("a flag that completes row 5 and column 15");
+  click(centre(16, 5), SDL_BUTTON_RIGHT);
+  click(centre(16, 6), SDL_BUTTON_RIGHT);
+  expectSameAsFullRepaint("wrong flags: negative counts");
+  click(centre(16, 6), SDL_BUTTON_RIGHT);
+  click(centre(16, 5), SDL_BUTTON_RIGHT);
+  expectSameAsFullRepaint("flags turned into question marks");
+  click(centre(16, 6), SDL_BUTTON_RIGHT);
+  click(centre(16, 5), SDL_BUTTON_RIGHT);
+  expectSameAsFullRepaint("question marks taken back");
+  press(centre(8, 5));
+  press(centre(8, 5), SDL_BUTTON_RIGHT);
+  expectSameAsFullRepaint("a chord block held");
+  send(SDL_MOUSEMOTION, 0, centre(9, 6));
+  expectSameAsFullRepaint("the chord block moved onto the wall");
+  release(centre(9, 6), SDL_BUTTON_RIGHT);
+  release(centre(9, 6));
+  expectSameAsFullRepaint("the chord let go");
+  // A fresh board where clicks open no completed lines, so that the wall's mine can be hit.
+  useBoard(kBoard);
+  app.game_field->empty_rows_option = 2;
+  click(centre(5, 5));
+  expectSameAsFullRepaint("another board, its left side open");
+  click(centre(10, 3));
+  ASSERT_TRUE(app.game_field->game_over) << test::PrintedBoard{test::boardText(*app.game_field)};
+  expectSameAsFullRepaint("the loss");
+  const SDL_Point gear{app.settings_button->x + 6, app.settings_button->y + 6};
+  click(gear);
+  ASSERT_FALSE(app.game_field->game_over) << test::PrintedBoard{test::boardText(*app.game_field)};
+  expectSameAsFullRepaint("the board before the losing move");
+  click(gear);
+  ASSERT_TRUE(app.game_field->game_over);
+  expectSameAsFullRepaint("the lost board again");
+  click({app.face_button->x + 12, app.face_button->y + 12});
+  expectSameAsFullRepaint("a new game from the face");
+}
+
+// Settings that change how the board is drawn: level (the panel's tint), highlight, completed
+// lines' safe marks, the window scale both ways, the hexagonal board and a new size.
+TEST_F(FrameTest, SettingsChangesShowWhatAFullRepaintShows) {
+  useBoard(kBoard);
+  click(centre(5, 5));
+  click(centre(15, 5), SDL_BUTTON_RIGHT);
+  expectSameAsFullRepaint("a game under way");
+  GameSettings next = app.settings;
+  next.empty_rows_option = 2;
+  app.applySettings(next);
+  expectSameAsFullRepaint("safe marks switched off");
+  for (const bool blue : {false, true}) {  // one of the two is a change
+    next.blue = blue;
+    app.applySettings(next);
+    expectSameAsFullRepaint(blue ? "the highlighted closed-cell image" : "the plain closed-cell image");
+  }
+  next.scale = false;
+  app.applySettings(next);
+  expectSameAsFullRepaint("single scale");
+  click(centre(15, 5), SDL_BUTTON_RIGHT);
+  expectSameAsFullRepaint("a mark at single scale");
+  next.scale = true;
+  app.applySettings(next);
+  expectSameAsFullRepaint("double scale again");
+  next.level = 2;
+  app.applySettings(next);
+  expectSameAsFullRepaint("a new game at another level");
+
+  next.hex = true;
+  app.applySettings(next);
+  ASSERT_FALSE(app.game_field->isSquareBoard());
+  expectSameAsFullRepaint("the hexagonal board");
+  const auto& hex = static_cast<const HexGameField&>(*app.game_field);
+  const SDL_Rect cell = hex.closedRect(4, 4);
+  const SDL_Point inside{cell.x + 10, cell.y + 9};
+  press(inside);
+  expectSameAsFullRepaint("a sunken hexagon");
+  release(inside);
+  expectSameAsFullRepaint("the first opening on the hexagonal board");
+  const SDL_Rect other = hex.closedRect(hex.columnsOnBoard(), hex.rows);
+  click({other.x + 10, other.y + 9}, SDL_BUTTON_RIGHT);
+  expectSameAsFullRepaint("a flag in the hexagonal board's corner");
+
+  next.hex = false;
+  next.width = 30;
+  next.height = 16;
+  app.applySettings(next);
+  expectSameAsFullRepaint("a larger square board");
+}
+
+// One turn of the loop handles a press, the state change it queues and a motion behind them, and
+// paints once.
+TEST_F(FrameTest, OneBurstOfEventsMakesOneFrame) {
+  useBoard(kBoard);
+  app.needs_redraw = false;
+  const std::uint64_t before = app.frames_presented;
+  held_buttons = SDL_BUTTON(SDL_BUTTON_LEFT);
+  for (auto [type, at] : {std::pair<Uint32, SDL_Point>{SDL_MOUSEBUTTONDOWN, centre(5, 5)},
+                          std::pair<Uint32, SDL_Point>{SDL_MOUSEMOTION, centre(6, 5)}}) {
+    // Queued events are in window pixels: the renderer scales them to logical ones as they enter.
+    at = {2 * at.x, 2 * at.y};
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = SDL_GetWindowID(app.window);
+      e.motion.x = at.x;
+      e.motion.y = at.y;
+    } else {
+      e.button.windowID = SDL_GetWindowID(app.window);
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = at.x;
+      e.button.y = at.y;
+    }
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  }
+  app.handleEventBurst();
+  EXPECT_EQ(app.frames_presented, before + 1);
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0);
+  EXPECT_EQ(app.face_button->face_state, Pressing);  // the queued state change was handled too
+  EXPECT_EQ(app.game_field->pressed_x, 6);
+  EXPECT_FALSE(app.needs_redraw);
+}
+
+// The sound device is closed while nothing plays, opened to play at the volume in force, and
+// closed again when the sound has ended.
+TEST_F(FrameTest, TheSoundDeviceIsOpenOnlyWhileASoundPlays) {
+  pushAppEvent(app.app_event_type, Tick);
+  app.handleEventBurst();
+  EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+
+  app.settings.sound = 9;
+  pushAppEvent(app.app_event_type, PlaySuccessSound);
+  app.handleEventBurst();
+  EXPECT_NE(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  EXPECT_EQ(Mix_VolumeChunk(app.success_sound->chunk, -1), 9);
+
+  // The mixer's thread announces the end with an event; the loop then closes the device.
+  const Uint32 deadline = SDL_GetTicks() + 10000;
+  while (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0 && SDL_GetTicks() < deadline) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, 100) == 1) {
+      SDL_PushEvent(&e);
+      app.handleEventBurst();
+    }
+  }
+  EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+}
+
+}  // namespace
+}  // namespace orlvane
