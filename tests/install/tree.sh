@@ -62,4 +62,16 @@ wait_frame "$WINDOW_ID" "$WORK/first.png"
 close_window "$WINDOW_ID"
 wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "closing the installed game's window exited with $EXIT_STATUS"
-echo "tree: ${#expected[@]} files installed; the installed game showed its window and closed with 0"
+
+# Without a usable sound device (SDL's disk driver aimed into a missing folder stands for one) the
+# installed game stops with status 1 after the mixer's message and the line that the manual page
+# gives (the validators check that the README gives the same).
+hint="$(grep -x 'To play without sound, .*' "$prefix/share/man/man6/orlvane.6" || true)"
+[ -n "$hint" ] || fail "the manual page gives no line for playing without sound"
+start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/no such folder/audio.raw"
+wait_exit
+[ "$EXIT_STATUS" = 1 ] || fail "without a sound device the installed game exited with $EXIT_STATUS, expected 1"
+grep -A1 'SDL_mixer' "$WORK/stderr" | tail -n 1 | grep -qF "$hint" ||
+  fail "the mixer's message is not followed by: $hint"
+echo "tree: ${#expected[@]} files installed; the installed game showed its window and closed with 0," \
+  "and without a sound device stopped with 1 and the line on playing without sound"
