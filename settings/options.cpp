@@ -12,17 +12,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -88,12 +93,6 @@ void clampToRanges(GameSettings& s) {
   }
 }
 
-po::variables_map storeFile(std::istream& in, const po::options_description& table) {
-  po::variables_map vm;
-  po::store(po::parse_config_file(in, table, /*allow_unregistered=*/false), vm);
-  return vm;
-}
-
 template <typename T>
 void copyIfPresent(const po::variables_map& vm, const char* key, T& field) {
   if (vm.count(key)) field = vm[key].as<T>();
@@ -103,17 +102,337 @@ void copyIfPresent(const po::variables_map& vm, const char* key, std::int32_t& f
   if (vm.count(key)) field = vm[key].as<int>();
 }
 
-// Empty on success, otherwise the reason.
-std::string replaceFile(const std::string& from, const std::string& to) {
-#ifdef _WIN32
-  // std::rename will not overwrite an existing file on Windows.
-  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
-  return "system error " + std::to_string(GetLastError());
-#else
-  if (std::rename(from.c_str(), to.c_str()) == 0) return {};
-  return std::strerror(errno);
-#endif
+// How much of an offending text a message about a rejected file quotes.
+constexpr std::size_t kQuoteLimit = 200;
+
+// `text` fit for a one-line message: at most `limit` bytes of it (cut before a UTF-8 sequence, with
+// "..." marking the cut), control bytes written as \xNN. Texts that go into Boost's messages have
+// their per cent signs escaped as well: Boost fills its message by replacing %name% tokens until
+// none is left, so a quoted "%value%" would never stop growing.
+enum class Percent { Keep, Escape };
+std::string quoteForMessage(const std::string& text, std::size_t limit, Percent percent) {
+  std::size_t cut = text.size();
+  if (cut > limit) {
+    cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  }
+  std::string out;
+  for (std::size_t i = 0; i < cut; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7F || (byte == '%' && percent == Percent::Escape)) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    } else {
+      out += static_cast<char>(byte);
+    }
+  }
+  if (cut < text.size()) out += "...";
+  return out;
 }
+
+// Reaches the texts that Boost quotes in its message (the key, the value, the line), which it keeps
+// in a protected member.
+struct QuotedTexts : po::error_with_option_name {
+  using Member = std::map<std::string, std::string> po::error_with_option_name::*;
+  static Member member() { return &QuotedTexts::m_substitutions; }
+};
+
+// Boost's reason for rejecting a file, with every text it quotes from the file shortened and
+// escaped: a rejected 50 MB line must not reach the terminal whole, nor its escape bytes raw.
+std::string rejectionReason(po::error_with_option_name& e) {
+  for (auto& [token, text] : e.*QuotedTexts::member())
+    text = quoteForMessage(text, kQuoteLimit, Percent::Escape);
+  return e.what();
+}
+
+// The parsed text with the default of every option it does not name; a rejected text is reported
+// and stands for an empty one (half of a broken file is not trusted either).
+po::variables_map storeText(std::string_view text, const std::string& source,
+                            const po::options_description& table) {
+  // Editors on Windows may start a UTF-8 file with a byte-order mark; it is not part of the first key.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  // Boost's parser trims the carriage return of CRLF line ends along with the other blanks.
+  std::istringstream in{std::string(text)};
+  po::variables_map vm;
+  std::string reason;
+  try {
+    po::store(po::parse_config_file(in, table, /*allow_unregistered=*/false), vm);
+    return vm;
+  } catch (po::error_with_option_name& e) {
+    reason = rejectionReason(e);
+  } catch (const std::exception& e) {
+    reason = quoteForMessage(e.what(), kQuoteLimit, Percent::Keep);
+  }
+  std::cerr << "Ignoring configuration file " << quoteForMessage(source, std::string::npos, Percent::Keep)
+            << ": " << reason << "\n";
+  vm = po::variables_map();
+  std::istringstream empty;
+  po::store(po::parse_config_file(empty, table, false), vm);
+  return vm;
+}
+
+// The file's text; empty when it is missing, cannot be read or is not a regular file. A pipe or a
+// device is never read: opening a pipe without a writer would wait forever, and a device such as
+// /dev/zero never ends. A file over kMaxConfigBytes is reported once and reads as empty.
+std::string readConfigFile(const std::string& path) {
+  std::string text;
+#ifdef _WIN32
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::u8path(path), ec)) return {};
+  std::ifstream file(path, std::ios::binary);
+  char buffer[65536];
+  while (file && text.size() <= kMaxConfigBytes) {
+    file.read(buffer, sizeof buffer);
+    text.append(buffer, static_cast<std::size_t>(file.gcount()));
+  }
+  if (file.bad()) return {};
+#else
+  // Non-blocking, so that opening a pipe returns at once; fstat then tells what was opened.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return {};
+  }
+  char buffer[65536];
+  while (text.size() <= kMaxConfigBytes) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close(fd);
+      return {};
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+#endif
+  if (text.size() > kMaxConfigBytes) {
+    std::cerr << "Ignoring configuration file " << quoteForMessage(path, std::string::npos, Percent::Keep)
+              << ": larger than " << kMaxConfigBytes << " bytes\n";
+    return {};
+  }
+  return text;
+}
+
+// Range reports, the help summary, then the record: the fallback values, overwritten by every
+// option the map holds, and brought into range.
+bool settingsFromMap(po::variables_map& vm, const po::options_description& table, GameSettings& settings) {
+  po::notify(vm);
+
+  if (vm.count("help")) {
+    std::cout << table << "\n";
+    return false;
+  }
+
+  GameSettings s;
+  s.hex = false;
+  s.auto_flags = s.qmarks = s.batch = s.blue = s.scale = s.easy_start = true;
+  s.level = 0;
+  s.width = 12;
+  s.height = 10;
+  s.sound = 64;
+  s.density = -1000;
+  s.empty_rows_option = 0;
+  s.distribution = 0;
+
+  copyIfPresent(vm, "hex", s.hex);
+  copyIfPresent(vm, "level", s.level);
+  copyIfPresent(vm, "auto", s.auto_flags);
+  copyIfPresent(vm, "easy_start", s.easy_start);
+  copyIfPresent(vm, "empty_rows_option", s.empty_rows_option);
+  copyIfPresent(vm, "distribution", s.distribution);
+  copyIfPresent(vm, "density", s.density);
+  copyIfPresent(vm, "qmarks", s.qmarks);
+  copyIfPresent(vm, "width", s.width);
+  copyIfPresent(vm, "height", s.height);
+  copyIfPresent(vm, "sound", s.sound);
+  copyIfPresent(vm, "blue", s.blue);
+  copyIfPresent(vm, "batch", s.batch);
+  copyIfPresent(vm, "scale", s.scale);
+
+  clampToRanges(s);
+  settings = s;
+  return true;
+}
+
+// The fourteen lines, in their fixed order.
+std::string settingsText(const GameSettings& settings) {
+  const struct {
+    const char* key;
+    int value;
+  } lines[] = {
+      {"hex", settings.hex},
+      {"level", settings.level},
+      {"width", settings.width},
+      {"height", settings.height},
+      {"scale", settings.scale},
+      {"auto", settings.auto_flags},
+      {"qmarks", settings.qmarks},
+      {"batch", settings.batch},
+      {"blue", settings.blue},
+      {"sound", settings.sound},
+      {"easy_start", settings.easy_start},
+      {"density", settings.density},
+      {"empty_rows_option", settings.empty_rows_option},
+      {"distribution", settings.distribution},
+  };
+  std::string text;
+  for (const auto& line : lines) text += std::string(line.key) + " = " + std::to_string(line.value) + "\n";
+  return text;
+}
+
+// The file that `path` finally names, following its symbolic links; it need not exist (a dangling
+// link is written through as well). Empty, with the reason set, when a link cannot be read.
+std::string followLinks(const std::string& path, std::string& reason) {
+  namespace fs = std::filesystem;
+  fs::path at = fs::u8path(path);
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(at, ec))) return at.u8string();
+    const fs::path to = fs::read_symlink(at, ec);
+    if (ec) {
+      reason = ec.message();
+      return {};
+    }
+    at = to.is_absolute() ? to : at.parent_path() / to;
+  }
+  reason = std::strerror(ELOOP);
+  return {};
+}
+
+#ifdef _WIN32
+
+bool writeSettingsFile(const std::string& path, const std::string& text, std::string& reason) {
+  const std::string target = followLinks(path, reason);
+  if (target.empty()) return false;
+  const std::string temp = target + ".tmp";
+  // Text mode: each line ends in CRLF on Windows.
+  bool in_place = false;
+  std::FILE* out = std::fopen(temp.c_str(), "w");
+  if (!out) {
+    in_place = true;
+    out = std::fopen(target.c_str(), "w");
+  }
+  if (!out) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  bool ok = std::fputs(text.c_str(), out) >= 0 && std::fflush(out) == 0;
+  if (!ok) reason = std::strerror(errno);
+  if (std::fclose(out) != 0 && ok) {
+    ok = false;
+    reason = std::strerror(errno);
+  }
+  if (ok && !in_place && !MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    ok = false;
+    reason = "system error " + std::to_string(GetLastError());
+  }
+  if (!ok && !in_place) std::remove(temp.c_str());
+  return ok;
+}
+
+#else
+
+bool writeAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Writes, syncs and closes `fd`; false with the reason on any failure (the descriptor is closed
+// either way).
+bool writeSyncClose(int fd, const std::string& text, std::string& reason) {
+  // Synced before it is renamed: a crash soon after the rename must not leave an empty file
+  // under the name.
+  bool ok = writeAll(fd, text) && fsync(fd) == 0;
+  if (!ok) reason = std::strerror(errno);
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    reason = std::strerror(errno);
+  }
+  return ok;
+}
+
+// The way the file was written before it was replaced atomically: the one way left in a folder
+// where no new file can be made.
+bool writeInPlace(const std::string& target, const std::string& text, std::string& reason) {
+  const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  return writeSyncClose(fd, text, reason);
+}
+
+// A new file beside `target`, created with the umask's permissions; -1 when the folder takes no
+// new file.
+int createBeside(const std::string& target, std::string& temp) {
+  static unsigned serial = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = target + "." + std::to_string(getpid()) + "-" + std::to_string(serial++) + ".tmp";
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool writeSettingsFile(const std::string& path, const std::string& text, std::string& reason) {
+  const std::string target = followLinks(path, reason);
+  if (target.empty()) return false;
+
+  struct stat old {};
+  const bool exists = stat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  if (exists && !S_ISREG(old.st_mode)) {
+    reason = std::strerror(S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+    return false;
+  }
+  // A rename would replace a file its owner made read-only; writing it could not.
+  if (exists && access(target.c_str(), W_OK) != 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+
+  std::string temp;
+  const int fd = createBeside(target, temp);
+  if (fd < 0) return writeInPlace(target, text, reason);
+  if (exists) {
+    // The replacement takes the old file's owner and permission bits; a file of another owner that
+    // this user may write but not give away is rewritten in place instead.
+    if ((old.st_uid != geteuid() || old.st_gid != getegid()) && fchown(fd, old.st_uid, old.st_gid) != 0) {
+      close(fd);
+      unlink(temp.c_str());
+      return writeInPlace(target, text, reason);
+    }
+    if (fchmod(fd, old.st_mode & 07777) != 0) {
+      reason = std::strerror(errno);
+      close(fd);
+      unlink(temp.c_str());
+      return false;
+    }
+  }
+  bool ok = writeSyncClose(fd, text, reason);
+  if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    reason = std::strerror(errno);
+  }
+  if (!ok) unlink(temp.c_str());
+  return ok;
+}
+
+#endif
 
 }  // namespace
 
@@ -170,114 +489,26 @@ std::string configFilePath() {
 
 bool parseOptions(GameSettings& settings, int argc, char** /*argv*/) {
   const po::options_description table = buildOptionTable();
-  const std::string path = configFilePath();
-
   po::variables_map vm;
   if (argc > 0) {
-    std::ifstream file(path);  // missing or unreadable reads as empty
-    try {
-      vm = storeFile(file, table);
-    } catch (const std::exception& e) {
-      // A broken file must not keep the game from starting; half of it is not trusted either.
-      std::cerr << "Ignoring configuration file " << path << ": " << e.what() << "\n";
-      std::istringstream empty;
-      vm = storeFile(empty, table);
-    }
+    const std::string path = configFilePath();
+    vm = storeText(readConfigFile(path), path, table);
   }
-  po::notify(vm);
+  return settingsFromMap(vm, table, settings);
+}
 
-  if (vm.count("help")) {
-    std::cout << table << "\n";
-    return false;
-  }
-
-  GameSettings s;
-  s.hex = false;
-  s.auto_flags = s.qmarks = s.batch = s.blue = s.scale = s.easy_start = true;
-  s.level = 0;
-  s.width = 12;
-  s.height = 10;
-  s.sound = 64;
-  s.density = -1000;
-  s.empty_rows_option = 0;
-  s.distribution = 0;
-
-  copyIfPresent(vm, "hex", s.hex);
-  copyIfPresent(vm, "level", s.level);
-  copyIfPresent(vm, "auto", s.auto_flags);
-  copyIfPresent(vm, "easy_start", s.easy_start);
-  copyIfPresent(vm, "empty_rows_option", s.empty_rows_option);
-  copyIfPresent(vm, "distribution", s.distribution);
-  copyIfPresent(vm, "density", s.density);
-  copyIfPresent(vm, "qmarks", s.qmarks);
-  copyIfPresent(vm, "width", s.width);
-  copyIfPresent(vm, "height", s.height);
-  copyIfPresent(vm, "sound", s.sound);
-  copyIfPresent(vm, "blue", s.blue);
-  copyIfPresent(vm, "batch", s.batch);
-  copyIfPresent(vm, "scale", s.scale);
-
-  clampToRanges(s);
-  settings = s;
-  return true;
+bool readConfigText(std::string_view text, const std::string& source, GameSettings& settings) {
+  const po::options_description table = buildOptionTable();
+  po::variables_map vm = storeText(text, source, table);
+  return settingsFromMap(vm, table, settings);
 }
 
 bool saveSettings(const GameSettings& settings) {
   const std::string path = configFilePath();
-  // Written beside the target and renamed over it, so a failure at any point leaves the old
-  // file as it was rather than truncated.
-  const std::string temp = path + ".tmp";
-
-  std::FILE* out = std::fopen(temp.c_str(), "w");
-  if (!out) {
-    std::fprintf(stderr, "Failed to open file %s: %s\n", temp.c_str(), std::strerror(errno));
-    return false;
-  }
-
-  const struct {
-    const char* key;
-    int value;
-  } lines[] = {
-      {"hex", settings.hex},
-      {"level", settings.level},
-      {"width", settings.width},
-      {"height", settings.height},
-      {"scale", settings.scale},
-      {"auto", settings.auto_flags},
-      {"qmarks", settings.qmarks},
-      {"batch", settings.batch},
-      {"blue", settings.blue},
-      {"sound", settings.sound},
-      {"easy_start", settings.easy_start},
-      {"density", settings.density},
-      {"empty_rows_option", settings.empty_rows_option},
-      {"distribution", settings.distribution},
-  };
-  bool ok = true;
-  for (const auto& line : lines) {
-    ok = ok && std::fprintf(out, "%s = %d\n", line.key, line.value) >= 0;
-  }
-  // The text must leave stdio's buffer before the sync below, or the sync would find nothing
-  // to write and the rename could publish a file whose text was never on disk.
-  ok = ok && std::fflush(out) == 0 && !std::ferror(out);
-#ifndef _WIN32
-  // Without this a crash soon after the rename could leave an empty file under the new name.
-  ok = ok && fsync(fileno(out)) == 0;
-#endif
-  std::string reason = ok ? "" : std::strerror(errno);
-  if (std::fclose(out) != 0 && ok) {
-    ok = false;
-    reason = std::strerror(errno);
-  }
-  if (ok) {
-    reason = replaceFile(temp, path);
-    ok = reason.empty();
-  }
-  if (!ok) {
-    std::remove(temp.c_str());
-    std::fprintf(stderr, "Failed to write file %s: %s\n", path.c_str(), reason.c_str());
-  }
-  return ok;
+  std::string reason;
+  if (writeSettingsFile(path, settingsText(settings), reason)) return true;
+  std::fprintf(stderr, "Failed to open file %s\n%s\n", path.c_str(), reason.c_str());
+  return false;
 }
 
 }  // namespace orlvane

@@ -5,7 +5,9 @@
 
 #include <boost/program_options/options_description.hpp>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace orlvane {
 
@@ -16,12 +18,25 @@ boost::program_options::options_description buildOptionTable();
 // "orlvane.ini", or the bare name when none of them is set.
 std::string configFilePath();
 
-// Reads the configuration file into `settings`. Returns false when the file names "help": the
-// option summary was printed and the program should end. Never throws.
+// The most of a configuration file that is read: a larger one is reported and read as empty.
+constexpr std::size_t kMaxConfigBytes = 1024 * 1024;
+
+// Reads the configuration file into `settings`. Only a regular file of at most kMaxConfigBytes is
+// read; anything else reads as empty. Returns false when the file names "help": the option summary
+// was printed and the program should end. Never throws.
 bool parseOptions(GameSettings& settings, int argc, char** argv);
 
-// Writes the fourteen lines atomically (temporary file, then rename). False on any failure,
-// with the old file left intact and the reason on standard error.
+// Reads the text of a configuration file into `settings`, as parseOptions does with the file's
+// text: a byte-order mark at the start and CRLF line ends are accepted; a text the parser rejects
+// is reported on standard error under the name `source` and reads as empty; values outside their
+// ranges are reported and brought into range. Returns false when the text names "help".
+bool readConfigText(std::string_view text, const std::string& source, GameSettings& settings);
+
+// Writes the fourteen lines through a temporary file beside the file the path finally names (after
+// its links), renamed over it, so a crash leaves the old or the new file whole; the old file's
+// permission bits are kept and a file the user may not write is left alone. Where no temporary
+// file can be made, the file is rewritten in place. On failure prints "Failed to open file <path>"
+// and the reason on standard error and returns false.
 bool saveSettings(const GameSettings& settings);
 
 }  // namespace orlvane

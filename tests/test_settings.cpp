@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -169,8 +170,10 @@ class SettingsTest : public testing::Test {
   void TearDown() override {
     for (const auto& [name, value] : saved_) setEnv(name, value);
     std::error_code ec;
+    chmod(dir_.c_str(), 0755);
     for (const auto& entry : fs::recursive_directory_iterator(dir_, ec)) {
-      if (entry.is_directory()) chmod(entry.path().c_str(), 0755);
+      // Not followed: a test may leave a loop of links behind.
+      if (entry.symlink_status(ec).type() == fs::file_type::directory) chmod(entry.path().c_str(), 0755);
     }
     fs::remove_all(dir_, ec);
   }
@@ -543,7 +546,7 @@ TEST_F(SettingsTest, FailedSaveLeavesTheOldFileAlone) {
   writeFile(configPath() + "/keep", old);
   std::string err;
   EXPECT_FALSE(save(s, &err));
-  EXPECT_NE(err.find(configPath()), std::string::npos) << err;
+  EXPECT_EQ(err.rfind("Failed to open file " + configPath() + "\n", 0), 0u) << err;
   EXPECT_EQ(listDir(dir_), std::vector<std::string>{"orlvane.ini"});
   EXPECT_EQ(readFile(configPath() + "/keep"), old);
 
@@ -551,7 +554,7 @@ TEST_F(SettingsTest, FailedSaveLeavesTheOldFileAlone) {
   const std::string missing = dir_ + "/missing";
   setEnv("HOME", missing);
   EXPECT_FALSE(save(s, &err));
-  EXPECT_NE(err.find(missing + "/orlvane.ini"), std::string::npos) << err;
+  EXPECT_EQ(err.rfind("Failed to open file " + missing + "/orlvane.ini\n", 0), 0u) << err;
   EXPECT_FALSE(fs::exists(missing));
 }
 
@@ -574,7 +577,7 @@ TEST_F(SettingsTest, WriteErrorPartWayLeavesTheOldFileAlone) {
   std::signal(SIGXFSZ, previous);
 
   EXPECT_FALSE(ok);
-  EXPECT_NE(err.find(configPath()), std::string::npos) << err;
+  EXPECT_EQ(err.rfind("Failed to open file " + configPath() + "\n", 0), 0u) << err;
   EXPECT_EQ(readFile(configPath()), old);
   EXPECT_EQ(listDir(dir_), std::vector<std::string>{"orlvane.ini"});
 }
@@ -601,25 +604,280 @@ TEST_F(SettingsTest, SaveSyncsTheWholeNewFileBeforeReplacingTheOldOne) {
   const bool failed_ok = save(sentinel(), &err);
   sync_probe = SyncProbe{};
   EXPECT_FALSE(failed_ok);
-  EXPECT_NE(err.find(configPath()), std::string::npos) << err;
+  EXPECT_EQ(err.rfind("Failed to open file " + configPath() + "\n", 0), 0u) << err;
   EXPECT_NE(err.find(std::strerror(EIO)), std::string::npos) << err;
   EXPECT_EQ(readFile(configPath()), written);
   EXPECT_EQ(listDir(dir_), std::vector<std::string>{"orlvane.ini"});
 }
 
-TEST_F(SettingsTest, SaveIntoReadOnlyDirectoryFails) {
+// Root writes into read-only folders and files alike, so these cases only show for other users.
+bool permissionsBind(const std::string& dir) {
+  if (geteuid() == 0) return false;
+  const std::string probe = dir + "/probe";
+  if (std::ofstream(probe)) {
+    fs::remove(probe);
+    return false;
+  }
+  return true;
+}
+
+TEST_F(SettingsTest, WritableFileInReadOnlyFolderIsRewrittenInPlace) {
   const std::string old = "hex = 1\nwidth = 30\n";
   writeFile(configPath(), old);
   ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
-  if (std::ofstream(dir_ + "/probe")) {
-    fs::remove(dir_ + "/probe");
-    GTEST_SKIP() << "permissions do not stop this user from writing (root?)";
-  }
+  if (!permissionsBind(dir_)) GTEST_SKIP() << "permissions do not stop this user from writing (root?)";
+  struct stat before {};
+  ASSERT_EQ(stat(configPath().c_str(), &before), 0);
+
+  GameSettings s = optionDefaults();
+  s.width = 44;
+  std::string err;
+  EXPECT_TRUE(save(s, &err)) << err;
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(parse().settings.width, 44);
+  struct stat after {};
+  ASSERT_EQ(stat(configPath().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "replaced, not rewritten";
+  EXPECT_EQ(listDir(dir_), std::vector<std::string>{"orlvane.ini"});
+
+  // With no file there, nothing can be written.
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  fs::remove(configPath());
+  ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+  EXPECT_FALSE(save(s, &err));
+  EXPECT_EQ(err.rfind("Failed to open file " + configPath() + "\n", 0), 0u) << err;
+  EXPECT_TRUE(listDir(dir_).empty());
+}
+
+TEST_F(SettingsTest, ReadOnlyFileIsNotReplaced) {
+  const std::string old = "hex = 1\nwidth = 30\n";
+  writeFile(configPath(), old);
+  ASSERT_EQ(chmod(configPath().c_str(), 0444), 0);
+  if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
   std::string err;
   EXPECT_FALSE(save(optionDefaults(), &err));
-  EXPECT_NE(err.find(configPath()), std::string::npos) << err;
+  EXPECT_EQ(err, "Failed to open file " + configPath() + "\n" + std::strerror(EACCES) + "\n");
   EXPECT_EQ(readFile(configPath()), old);
   EXPECT_EQ(listDir(dir_), std::vector<std::string>{"orlvane.ini"});
+}
+
+TEST_F(SettingsTest, SaveKeepsThePermissionBits) {
+  for (const mode_t mode : {0600, 0640, 0664, 0604}) {
+    SCOPED_TRACE(mode);
+    writeFile(configPath(), "hex = 1\n");
+    ASSERT_EQ(chmod(configPath().c_str(), mode), 0);
+    ASSERT_TRUE(save(optionDefaults()));
+    struct stat st {};
+    ASSERT_EQ(stat(configPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    EXPECT_EQ(readFile(configPath()).rfind("hex = 0\n", 0), 0u);
+  }
+
+  // A new file gets what the umask leaves of rw for everyone, as any new file would.
+  fs::remove(configPath());
+  const mode_t mask = umask(027);
+  const bool saved = save(optionDefaults());
+  umask(mask);
+  ASSERT_TRUE(saved);
+  struct stat st {};
+  ASSERT_EQ(stat(configPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(SettingsTest, SaveWritesThroughSymbolicLinks) {
+  // The way dotfiles are kept in a repository: the link stays, the file it names gets the settings.
+  const std::string repo = dir_ + "/dotfiles";
+  fs::create_directory(repo);
+  GameSettings s = optionDefaults();
+  s.width = 37;
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string target;
+  };
+  const Case cases[] = {
+      {"relative link",
+       [&] {
+         writeFile(repo + "/orlvane.ini", "hex = 1\n");
+         fs::create_symlink("dotfiles/orlvane.ini", configPath());
+       },
+       repo + "/orlvane.ini"},
+      {"absolute link to a link",
+       [&] {
+         writeFile(repo + "/real.ini", "hex = 1\n");
+         fs::create_symlink("real.ini", repo + "/orlvane.ini");
+         fs::create_symlink(repo + "/orlvane.ini", configPath());
+       },
+       repo + "/real.ini"},
+      {"dangling link", [&] { fs::create_symlink("dotfiles/new.ini", configPath()); }, repo + "/new.ini"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(repo);
+    fs::create_directory(repo);
+    fs::remove(configPath());
+    c.make();
+    const std::vector<std::string> repo_files = [&] {
+      auto names = listDir(repo);
+      const std::string target_name = fs::path(c.target).filename();
+      if (std::find(names.begin(), names.end(), target_name) == names.end()) names.push_back(target_name);
+      std::sort(names.begin(), names.end());
+      return names;
+    }();
+
+    std::string err;
+    ASSERT_TRUE(save(s, &err)) << err;
+    EXPECT_TRUE(fs::is_symlink(configPath()));
+    EXPECT_EQ(parse().settings.width, 37);
+    EXPECT_EQ(readFile(c.target), readFile(configPath()));
+    EXPECT_EQ(readFile(c.target).rfind("hex = 0\n", 0), 0u);
+    EXPECT_EQ(listDir(repo), repo_files);
+    EXPECT_EQ(listDir(dir_), (std::vector<std::string>{"dotfiles", "orlvane.ini"}));
+  }
+
+  // A loop of links names no file: reported, nothing written.
+  fs::remove(configPath());
+  fs::create_symlink("orlvane.ini", configPath());
+  std::string err;
+  EXPECT_FALSE(save(s, &err));
+  EXPECT_EQ(err.rfind("Failed to open file " + configPath() + "\n", 0), 0u) << err;
+  EXPECT_TRUE(fs::is_symlink(configPath()));
+}
+
+// Opens nothing that could block or never end; each of these reads as a missing file.
+TEST_F(SettingsTest, OnlyARegularFileIsRead) {
+  const std::string data = dir_ + "/data.ini";
+  writeFile(data, "width = 30\n");
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    int width;
+  };
+  const Case cases[] = {
+      {"named pipe without a writer", [&] { ASSERT_EQ(mkfifo(configPath().c_str(), 0600), 0); }, 20},
+      {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", configPath()); }, 20},
+      {"link to /dev/null", [&] { fs::create_symlink("/dev/null", configPath()); }, 20},
+      {"folder", [&] { fs::create_directory(configPath()); }, 20},
+      {"dangling link", [&] { fs::create_symlink(dir_ + "/nothing", configPath()); }, 20},
+      {"link to a file", [&] { fs::create_symlink("data.ini", configPath()); }, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(configPath());
+    c.make();
+    Run run = parse();
+    EXPECT_TRUE(run.ok);
+    GameSettings expected = optionDefaults();
+    expected.width = c.width;
+    EXPECT_EQ(describe(run.settings), describe(expected));
+    EXPECT_EQ(run.out + run.err, "");
+  }
+}
+
+TEST_F(SettingsTest, AFileOverOneMebibyteIsReportedOnceAndIgnored) {
+  // A valid setting, then comment lines up to the size.
+  auto padded = [](std::size_t size) {
+    std::string text = "width = 30\n";
+    const std::string comment = "# " + std::string(61, '-') + "\n";
+    while (text.size() + comment.size() <= size) text += comment;
+    text += std::string(size - text.size() - 1, '#') + "\n";
+    return text;
+  };
+  writeFile(configPath(), padded(kMaxConfigBytes));
+  Run run = parse();
+  EXPECT_EQ(run.settings.width, 30);
+  EXPECT_EQ(run.out + run.err, "");
+
+  writeFile(configPath(), padded(kMaxConfigBytes + 1));
+  run = parse();
+  EXPECT_TRUE(run.ok);
+  EXPECT_EQ(describe(run.settings), describe(optionDefaults()));
+  EXPECT_EQ(run.err, "Ignoring configuration file " + configPath() + ": larger than 1048576 bytes\n");
+  EXPECT_EQ(run.out, "");
+}
+
+TEST_F(SettingsTest, CrlfLinesAndAByteOrderMarkReadLikeThePlainFile) {
+  const char* texts[] = {
+      "hex = 1\nlevel = 2\nwidth = 31\nheight = 27\nscale = 0\nauto = 0\nqmarks = 0\nbatch = 0\n"
+      "blue = 0\nsound = 99\neasy_start = 0\ndensity = 1234\nempty_rows_option = 1\ndistribution = 2\n",
+      "# comment\n\nwidth = 60\nhex=true\n",
+      "width = 30\nhelp = 1\n",
+      "width = 30\ncolour = 3\n",
+  };
+  auto crlf = [](const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    writeFile(configPath(), text);
+    const Run plain = parse();
+    for (const std::string& variant :
+         {crlf(text), "\xEF\xBB\xBF" + std::string(text), "\xEF\xBB\xBF" + crlf(text)}) {
+      writeFile(configPath(), variant);
+      const Run run = parse();
+      EXPECT_EQ(run.ok, plain.ok);
+      EXPECT_EQ(describe(run.settings), describe(plain.settings));
+      EXPECT_EQ(run.out, plain.out);
+      EXPECT_EQ(run.err, plain.err);
+    }
+  }
+  // Only at the very start does the mark go unnoticed.
+  writeFile(configPath(), "hex = 1\n\xEF\xBB\xBFwidth = 30\n");
+  EXPECT_NE(parse().err, "");
+}
+
+TEST_F(SettingsTest, RejectedTextIsQuotedShortAndEscaped) {
+  const std::string a200(200, 'a');
+  struct Case {
+    std::string file;
+    std::string quoted;  // what the message must hold
+  };
+  const Case cases[] = {
+      {"width = " + a200 + std::string(5000, 'b') + "\n", "'" + a200 + "...'"},
+      {a200 + std::string(3000, 'k') + " = 1\n", "'" + a200 + "...'"},
+      {"height = 15\n" + a200 + std::string(3000, 'z') + "\n", "'" + a200 + "...'"},
+      // Cut before a character of several bytes, not inside it.
+      {"width = " + std::string(199, 'a') + "\xC3\xA9" + "tc\n", "'" + std::string(199, 'a') + "...'"},
+      {std::string("wid\0th\x1b[2J = 3\n", 15), "'wid\\x00th\\x1B[2J'"},
+      {"width = \x7f\t1\n", "'\\x7F\\x091'"},
+      // Boost would substitute its own placeholders here without end.
+      {"width = x%value%\n", "'x\\x25value\\x25'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quoted);
+    writeFile(configPath(), c.file);
+    Run run = parse();
+    EXPECT_TRUE(run.ok);
+    EXPECT_EQ(describe(run.settings), describe(optionDefaults()));
+    EXPECT_EQ(run.err.rfind("Ignoring configuration file " + configPath() + ": ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.quoted), std::string::npos) << run.err;
+    EXPECT_LT(run.err.size(), 400u);
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_TRUE(std::none_of(run.err.begin(), run.err.end() - 1, [](char ch) {
+      return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f;
+    })) << run.err;
+  }
+}
+
+// The reader takes text as well as the file, so callers (and the fuzzer) need no file at all.
+TEST_F(SettingsTest, ReadConfigTextReadsLikeTheFile) {
+  writeFile(configPath(), "hex = 1\nwidth = 60\n");
+  const Run from_file = parse();
+  GameSettings s = sentinel();
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(readConfigText("hex = 1\nwidth = 60\n", "text", s));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), from_file.out);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(describe(s), describe(from_file.settings));
+
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(readConfigText("colour = 3\n", "the text", s));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Ignoring configuration file the text: unrecognised option 'colour'\n");
+  EXPECT_EQ(describe(s), describe(optionDefaults()));
 }
 
 }  // namespace
