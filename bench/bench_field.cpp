@@ -1,5 +1,7 @@
-// Speed of the largest square board: mine placement, a flood over a mine-free board, a redraw.
+// Speed of the largest square board: mine placement, a flood over a mine-free board, a full redraw
+// and a repaint from the kept picture after one cell changed.
 #include "bench/bench_support.h"
+#include "field/board_layer.h"
 #include "field/square_field.h"
 
 #include <SDL.h>
@@ -81,6 +83,40 @@ void BM_DrawLargestBoardDoubleScale(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawLargestBoardDoubleScale)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A frame after one cell changed, as the game paints it: the kept picture is repainted around the
+// cell (a flag, which also changes its row's and column's counts, then its removal) and copied to
+// the window. Compare with BM_DrawLargestBoardDoubleScale/1, the full repaint of the same board.
+void BM_RepaintLargestBoardAfterOneCell(benchmark::State& state) {
+  const bench::DoubleScaleScreen screen(kWidth, kHeight);
+  SDL_Renderer* renderer = screen.renderer();
+  if (renderer == nullptr) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  SquareGameField field(kWidth, kHeight, 0, renderer, true);
+  field.reloadImages(renderer, true);
+  field.startNewGame(1, -1000, true, false, true, 0, 0, true);
+  field.openCell(renderer, 24, 20);
+  int x = 1;
+  int y = 1;
+  while (field.cell(x, y).state != Closed) {  // a covered cell to flag and unflag
+    x = x % field.columns + 1;
+    y += x == 1 ? 1 : 0;
+  }
+  BoardLayer layer;
+  layer.draw(renderer, field);  // the first frame paints everything
+  for (auto _ : state) {
+    field.cell(x, y).state = field.cell(x, y).state == Closed ? Flagged : Closed;
+    if (!layer.draw(renderer, field)) {
+      state.SkipWithError("no picture can be kept on this renderer");
+      break;
+    }
+    SDL_RenderFlush(renderer);
+  }
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+BENCHMARK(BM_RepaintLargestBoardAfterOneCell)->Unit(benchmark::kMillisecond);
 
 // The window's bevels and tinted panel alone, to tell the frame's share of a full redraw.
 void BM_DrawFrameOnlyDoubleScale(benchmark::State& state) {
