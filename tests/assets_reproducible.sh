@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Rebuilds the artwork from tools/gen_assets.py into a scratch dir and compares
-# it with the committed assets/ tree, so a hand-edited asset, a forgotten
+# it with the committed assets/ and packaging/icons/ trees, so a hand-edited asset, a forgotten
 # regeneration or a generator that stopped being deterministic all fail here.
 #
 # usage: tests/assets_reproducible.sh SOURCE_DIR
@@ -22,7 +22,7 @@ if [[ ! -d "$src/assets" ]]; then
     exit 1
 fi
 
-if ! "$python" "$src/tools/gen_assets.py" "$scratch/assets" >"$scratch/gen.log" 2>&1; then
+if ! "$python" "$src/tools/gen_assets.py" "$scratch/assets" "$scratch/icons" >"$scratch/gen.log" 2>&1; then
     cat "$scratch/gen.log" >&2
     echo "assets_reproducible: FAIL: the generator failed" >&2
     exit 1
@@ -35,5 +35,12 @@ if ! diff -r "$src/assets" "$scratch/assets" >"$scratch/diff.log" 2>&1; then
     exit 1
 fi
 
-count="$(find "$scratch/assets" -type f | wc -l)"
+if ! diff -r "$src/packaging/icons" "$scratch/icons" >"$scratch/diff.log" 2>&1; then
+    head -n 40 "$scratch/diff.log" >&2
+    echo "assets_reproducible: FAIL: committed packaging/icons/ differ from a fresh build;" \
+         "rerun '$python tools/gen_assets.py' and commit the result" >&2
+    exit 1
+fi
+
+count="$(find "$scratch/assets" "$scratch/icons" -type f | wc -l)"
 echo "assets_reproducible: $count files identical to a fresh build"
