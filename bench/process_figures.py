@@ -148,15 +148,36 @@ def cpu_between(pid, seconds=None, action=None):
     return run_ns / 1e6, switched / elapsed
 
 
+def window_size(win):
+    root, x, y = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
+    w, h, bw, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+    if not x11.XGetGeometry(DPY, win, ctypes.byref(root), ctypes.byref(x), ctypes.byref(y), ctypes.byref(w),
+                            ctypes.byref(h), ctypes.byref(bw), ctypes.byref(depth)):
+        return None
+    return w.value, h.value
+
+
+def sample(win):
+    """Sixteen one-pixel rows spread over the window: any frame changes some of them, and reading
+    them costs the X server far less than the whole window, so polling takes little processor time
+    from the program being measured."""
+    size = window_size(win)
+    if size is None:
+        return None
+    w, h = size
+    rows = [grab(win, (0, h * (2 * i + 1) // 32, w, 1)) for i in range(16)]
+    return None if any(r is None for r in rows) else b"".join(rows)
+
+
 def wait_quiet(win, quiet=0.4, limit=20.0, title=None):
-    """Polls the whole window until it has not changed for `quiet` seconds; returns the time of its
-    last change (None when the window never showed anything). With `title`, a window that cannot
-    be read is looked up again by name: SDL may replace the window it first made."""
+    """Polls the window until it has not changed for `quiet` seconds; returns the time of its last
+    change (None when the window never showed anything). With `title`, a window that cannot be
+    read is looked up again by name: SDL may replace the window it first made."""
     last = None
     last_change = None
     end = time.monotonic() + limit
     while time.monotonic() < end:
-        shot = grab(win)
+        shot = sample(win)
         if shot is None and title is not None:
             win = find_window(title) or win
         now = time.monotonic()
@@ -164,7 +185,7 @@ def wait_quiet(win, quiet=0.4, limit=20.0, title=None):
             last, last_change = shot, now
         elif last_change is not None and now - last_change >= quiet:
             break
-        time.sleep(0.002)
+        time.sleep(0.005)
     return last_change
 
 
