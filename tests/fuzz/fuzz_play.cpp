@@ -73,6 +73,7 @@ class PlayFuzzer {
         ++tally_.events;
         was_over_ = app_.game_field->game_over || app_.game_field->won;
         board_before_ = app_.game_field.get();
+        picture_before_ = picture();
         const std::string what = step();
         if (!settle(what)) {
           status = 1;
@@ -380,10 +381,52 @@ class PlayFuzzer {
     return true;
   }
 
+  // The board as text, one row a line: # covered, * covered mine, F flag on a mine, f flag on a safe
+  // cell, ? and ! question marks on a safe cell and on a mine, . or a digit open, X an opened mine;
+  // then the counters.
+  std::string picture() const {
+    const GenericField& f = *app_.game_field;
+    std::string text;
+    for (int y = 1; y <= f.rows; ++y) {
+      for (int x = 1; x <= 2 * f.columns; ++x) {
+        if (!f.isInside(x, y)) {
+          text += ' ';
+          continue;
+        }
+        const Cell& c = f.cell(x, y);
+        switch (c.state) {
+          case Open:
+            text += c.has_mine              ? 'X'
+                    : c.adjacent_mines == 0 ? '.'
+                                            : static_cast<char>('0' + c.adjacent_mines);
+            break;
+          case Flagged:
+            text += c.has_mine ? 'F' : 'f';
+            break;
+          case QuestionMarked:
+            text += c.has_mine ? '!' : '?';
+            break;
+          default:
+            text += c.has_mine ? '*' : '#';
+        }
+      }
+      text += '\n';
+    }
+    text += "mines_left " + std::to_string(f.mines_left) + ", safe_cells_left " +
+            std::to_string(f.safe_cells_left) + ", game_over " + std::to_string(f.game_over) + ", won " +
+            std::to_string(f.won) + ", backup_game_over " + std::to_string(f.backup_game_over) +
+            ", clock_running " + std::to_string(f.clock_running) + ", auto_flags " +
+            std::to_string(f.auto_flags) + ", qmarks " + std::to_string(f.qmarks) + ", batch " +
+            std::to_string(f.batch) + ", square " + std::to_string(f.isSquareBoard()) + "\n";
+    return text;
+  }
+
   bool fail(const std::string& what, const std::string& why) {
     std::fprintf(stderr, "seed %u, event %ld (%s): %s\nlast events:\n", seed_, tally_.events, what.c_str(),
                  why.c_str());
     for (const std::string& line : history_) std::fprintf(stderr, "  %s\n", line.c_str());
+    std::fprintf(stderr, "board before the event:\n%s\nboard after it:\n%s", picture_before_.c_str(),
+                 picture().c_str());
     return false;
   }
 
@@ -399,6 +442,7 @@ class PlayFuzzer {
   // The game's state before the event under test, for the tally.
   bool was_over_ = false;
   const GenericField* board_before_ = nullptr;
+  std::string picture_before_;
   std::deque<std::string> history_;
 };
 
