@@ -103,7 +103,7 @@ bool BoardLayer::draw(SDL_Renderer* renderer, GenericField& field) {
 
   std::vector<SDL_Rect> areas;
   if (!valid_ || texture_ == nullptr || !(whole == whole_)) {
-    if (!prepare(renderer, whole, factor)) {
+    if (!prepare(renderer, whole)) {
       return false;
     }
     keys_.assign(static_cast<std::size_t>(field.cell_count), 0xFFFF);
@@ -137,8 +137,7 @@ bool BoardLayer::draw(SDL_Renderer* renderer, GenericField& field) {
   return true;
 }
 
-bool BoardLayer::prepare(SDL_Renderer* renderer, const Whole& whole, int factor) {
-  (void)factor;
+bool BoardLayer::prepare(SDL_Renderer* renderer, const Whole& whole) {
   if (texture_ == nullptr || whole.renderer != whole_.renderer || whole.output_w != whole_.output_w ||
       whole.output_h != whole_.output_h) {
     release();

@@ -44,7 +44,8 @@ class BoardLayer {
     bool square = false, line_counts = false;
     bool operator==(const Whole& o) const;
   };
-  bool prepare(SDL_Renderer* renderer, const Whole& whole, int factor);
+  // Makes the texture for `whole` when it has none of that size; false when it cannot be made.
+  bool prepare(SDL_Renderer* renderer, const Whole& whole);
   // Collects the areas (logical pixels) whose content differs from the kept picture.
   void collectChanges(SDL_Renderer* renderer, GenericField& field, std::vector<SDL_Rect>& areas);
   void repaint(SDL_Renderer* renderer, GenericField& field, const SDL_Rect& area);
