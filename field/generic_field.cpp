@@ -281,6 +281,12 @@ GenericField::StepResult GenericField::openStep(SDL_Renderer* renderer, int x, i
     if (c.state == Open) {
       return StepResult::Skipped;
     }
+    if (c.state == Flagged) {
+      // The lines' cells auto-flagged the clicked mine; the click still opens it, and its flag
+      // must leave the count with it.
+      ++mines_left;
+      pushEvent(MinesLeftChanged);
+    }
   }
   c.state = Open;
   if (c.has_mine) {
