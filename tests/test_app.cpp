@@ -2,6 +2,7 @@
 #include "app/game_app.h"
 #include "app/mouse_state.h"
 #include "field/square_field.h"
+#include "support/app_mouse.h"
 #include "support/board_fixture.h"
 #include "support/log_capture.h"
 
@@ -26,11 +27,6 @@ namespace {
 
 using test::BoardText;
 using test::LogCapture;
-
-Uint32 held_buttons = 0;
-Uint32 fakeMouseButtons() {
-  return held_buttons;
-}
 
 // Sets an environment variable for one scope and puts the old value back.
 class ScopedEnv {
@@ -96,21 +92,16 @@ class TrackedField : public SquareGameField {
 
 // A running application on the default 20 x 10 board at double scale, with a board laid out by
 // the test instead of at random.
-class AppTest : public ::testing::Test {
+class AppTest : public ::testing::Test, protected test::AppMouse {
  protected:
   void SetUp() override {
-    held_buttons = 0;
-    saved_mouse_hook_ = read_mouse_buttons;
-    read_mouse_buttons = fakeMouseButtons;
+    mouse_target = &app;
     const SDL_Point size = logicalSize(false, 20, 10);
     ASSERT_TRUE(app.init(false, true, size.x, size.y, true));
     app.newGame(app.settings);
     drain();
   }
-  void TearDown() override {
-    app.cleanup();
-    read_mouse_buttons = saved_mouse_hook_;
-  }
+  void TearDown() override { app.cleanup(); }
 
   // Replaces the board with one drawn as text (20 x 10), keeping the application's image scale.
   // The board notes its destruction in `boards_destroyed`.
@@ -137,33 +128,6 @@ class AppTest : public ::testing::Test {
   SquareGameField& field() { return static_cast<SquareGameField&>(*app.game_field); }
 
   SDL_Point centre(int x, int y) { return test::cellCentre(field(), x, y); }
-
-  void send(Uint32 type, Uint8 button, SDL_Point at) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.x = at.x;
-      e.motion.y = at.y;
-    } else {
-      e.button.button = button;
-      e.button.x = at.x;
-      e.button.y = at.y;
-    }
-    app.dispatchEvent(e);
-  }
-  void press(SDL_Point at, Uint8 button = SDL_BUTTON_LEFT) {
-    held_buttons |= SDL_BUTTON(button);
-    send(SDL_MOUSEBUTTONDOWN, button, at);
-  }
-  void release(SDL_Point at, Uint8 button = SDL_BUTTON_LEFT) {
-    held_buttons &= ~SDL_BUTTON(button);
-    send(SDL_MOUSEBUTTONUP, button, at);
-  }
-  void move(SDL_Point at) { send(SDL_MOUSEMOTION, 0, at); }
-  void click(SDL_Point at) {
-    press(at);
-    release(at);
-  }
 
   // Handles every queued event as the loop would; returns the AppEvent codes seen, in order.
   std::vector<int> drain() {
@@ -236,7 +200,6 @@ class AppTest : public ::testing::Test {
   GameApp app{GameSettings{}};
   int boards_destroyed = 0;
   Uint32 clock_start = 0;
-  MouseButtonsFn saved_mouse_hook_ = nullptr;
 };
 
 // Three mines in the top-left corner and a wall of mines down column 10: a click left of the wall

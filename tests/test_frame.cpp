@@ -4,6 +4,7 @@
 #include "app/mouse_state.h"
 #include "field/hex_field.h"
 #include "field/square_field.h"
+#include "support/app_mouse.h"
 #include "support/board_fixture.h"
 
 #include <SDL_mixer.h>
@@ -15,11 +16,6 @@
 namespace orlvane {
 namespace {
 
-Uint32 held_buttons = 0;
-Uint32 fakeMouseButtons() {
-  return held_buttons;
-}
-
 // A mine in each corner of the top-left block, a wall of mines down column 10 and a lone mine
 // at (15, 5): lines with one, two and no mines, so the margins show counts that flags can change.
 const test::BoardText kBoard = {
@@ -28,22 +24,17 @@ const test::BoardText kBoard = {
     ".........*..........", ".........*..........",
 };
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public ::testing::Test, protected test::AppMouse {
  protected:
   void SetUp() override {
-    held_buttons = 0;
-    saved_hook_ = read_mouse_buttons;
-    read_mouse_buttons = fakeMouseButtons;
+    mouse_target = &app;
     app.settings.empty_rows_option = 0;  // completed lines get the safe mark
     const SDL_Point size = logicalSize(false, 20, 10);
     ASSERT_TRUE(app.init(false, true, size.x, size.y, true));
     app.newGame(app.settings);
     drain();
   }
-  void TearDown() override {
-    app.cleanup();
-    read_mouse_buttons = saved_hook_;
-  }
+  void TearDown() override { app.cleanup(); }
 
   // The board drawn as text, on the application's renderer and scale, with the game's options.
   void useBoard(const test::BoardText& text) {
@@ -59,31 +50,6 @@ class FrameTest : public ::testing::Test {
     return test::cellCentre(static_cast<const SquareGameField&>(*app.game_field), x, y);
   }
 
-  void send(Uint32 type, Uint8 button, SDL_Point at) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.x = at.x;
-      e.motion.y = at.y;
-    } else {
-      e.button.button = button;
-      e.button.x = at.x;
-      e.button.y = at.y;
-    }
-    app.dispatchEvent(e);
-  }
-  void press(SDL_Point at, Uint8 button = SDL_BUTTON_LEFT) {
-    held_buttons |= SDL_BUTTON(button);
-    send(SDL_MOUSEBUTTONDOWN, button, at);
-  }
-  void release(SDL_Point at, Uint8 button = SDL_BUTTON_LEFT) {
-    held_buttons &= ~SDL_BUTTON(button);
-    send(SDL_MOUSEBUTTONUP, button, at);
-  }
-  void click(SDL_Point at, Uint8 button = SDL_BUTTON_LEFT) {
-    press(at, button);
-    release(at, button);
-  }
   void drain() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) app.dispatchEvent(e);
@@ -123,7 +89,6 @@ class FrameTest : public ::testing::Test {
   GameApp app{GameSettings{}};
 
  private:
-  MouseButtonsFn saved_hook_ = nullptr;
   int width_ = 0;
 };
 
@@ -233,7 +198,7 @@ TEST_F(FrameTest, OneBurstOfEventsMakesOneFrame) {
   useBoard(kBoard);
   app.needs_redraw = false;
   const std::uint64_t before = app.frames_presented;
-  held_buttons = SDL_BUTTON(SDL_BUTTON_LEFT);
+  setHeld(SDL_BUTTON(SDL_BUTTON_LEFT));
   for (auto [type, at] : {std::pair<Uint32, SDL_Point>{SDL_MOUSEBUTTONDOWN, centre(5, 5)},
                           std::pair<Uint32, SDL_Point>{SDL_MOUSEMOTION, centre(6, 5)}}) {
     // Queued events are in window pixels: the renderer scales them to logical ones as they enter.
