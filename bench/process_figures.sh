@@ -22,7 +22,7 @@ cleanup() {
 trap cleanup EXIT
 
 # The server picks a free display and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1920x1600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1600x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 1 300); do
   [ -s "$work/display" ] && break

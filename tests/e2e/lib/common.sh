@@ -75,7 +75,10 @@ wait_for() {
 # server after races with other scripts starting theirs, and two tests would share one screen.
 display_ready() { [ -s "$WORK/display" ]; }
 x_answers() { xdpyinfo >/dev/null 2>&1; }
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+# -noreset: by default the server resets whenever its last client leaves, and the script's own
+# xdpyinfo is such a client; a game connecting during that reset can be refused, which is the
+# likeliest cause of the rare "x11 not available" seen right after xdpyinfo answered.
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
 wait_for "display number from Xvfb" display_ready
 DISPLAY=":$(head -n 1 "$WORK/display")"
@@ -117,8 +120,8 @@ visible_window() {
 }
 
 # Sets WINDOW_ID to the game's window once it is mapped. A game that found no X server although the
-# server answers the script is started once more with the same arguments: on a loaded machine a
-# connection has been seen to fail now and then, and that is no fault of the game's.
+# server answers the script is started once more with the same arguments, as a last guard against a
+# refused connection (no fault of the game's; see -noreset above).
 find_window() {
   if ! wait_for_window_or_exit; then
     if grep -q "x11 not available" "$WORK/stderr" && x_answers; then
