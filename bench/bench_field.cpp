@@ -50,6 +50,16 @@ void BM_FloodOpenMineFreeBoard(benchmark::State& state) {
 }
 BENCHMARK(BM_FloodOpenMineFreeBoard)->Unit(benchmark::kMicrosecond);
 
+// The largest board at double scale in a game under way, without flags so that every line
+// holding a mine shows its count.
+std::unique_ptr<SquareGameField> largestGameUnderWay(SDL_Renderer* renderer) {
+  auto field = std::make_unique<SquareGameField>(kWidth, kHeight, 0, renderer, true);
+  field->reloadImages(renderer, true);
+  field->startNewGame(1, -1000, true, false, true, 0, 0, true);
+  field->openCell(renderer, 24, 20);
+  return field;
+}
+
 // A full redraw of a game under way; the argument 0 leaves out the margins' counts, 1 draws them
 // (the counter "captions" says how many lines show one), so one run gives their share.
 void BM_DrawLargestBoardDoubleScale(benchmark::State& state) {
@@ -59,11 +69,8 @@ void BM_DrawLargestBoardDoubleScale(benchmark::State& state) {
     state.SkipWithError(SDL_GetError());
     return;
   }
-  SquareGameField field(kWidth, kHeight, 0, renderer, true);
-  field.reloadImages(renderer, true);
-  // A game under way, without flags so that every line holding a mine shows its count.
-  field.startNewGame(1, -1000, true, false, true, 0, 0, true);
-  field.openCell(renderer, 24, 20);
+  const std::unique_ptr<SquareGameField> board = largestGameUnderWay(renderer);
+  SquareGameField& field = *board;
   field.show_line_counts = state.range(0) != 0;
   int captions = 0;
   for (int x = 1; x <= field.columns; ++x) {
@@ -94,10 +101,8 @@ void BM_RepaintLargestBoardAfterOneCell(benchmark::State& state) {
     state.SkipWithError(SDL_GetError());
     return;
   }
-  SquareGameField field(kWidth, kHeight, 0, renderer, true);
-  field.reloadImages(renderer, true);
-  field.startNewGame(1, -1000, true, false, true, 0, 0, true);
-  field.openCell(renderer, 24, 20);
+  const std::unique_ptr<SquareGameField> board = largestGameUnderWay(renderer);
+  SquareGameField& field = *board;
   int x = 1;
   int y = 1;
   while (field.cell(x, y).state != Closed) {  // a covered cell to flag and unflag

@@ -1,5 +1,6 @@
 // Killing the game in the middle of saving its settings leaves the old file or the new one, whole.
 #include "settings/options.h"
+#include "support/config_home.h"
 
 #include <gtest/gtest.h>
 
@@ -41,47 +42,14 @@ bool sameSettings(const GameSettings& a, const GameSettings& b) {
 
 class SaveKillTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "orlvane_kill_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    for (const char* name : {"SNAP_USER_DATA", "HOME", "HOMEPATH"}) {
-      const char* value = std::getenv(name);
-      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-      unsetenv(name);
-    }
-    setenv("HOME", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name, value->c_str(), 1);
-      } else {
-        unsetenv(name);
-      }
-    }
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  std::string dir_;
-  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+  test::ConfigHome home_;
 };
 
 TEST_F(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewFile) {
-  GameSettings first;  // every field differs between the two records
-  GameSettings second;
-  second.hex = true;
-  second.auto_flags = second.qmarks = second.batch = second.blue = second.scale = second.easy_start = false;
-  second.level = 2;
-  second.width = 48;
-  second.height = 40;
-  second.sound = 128;
-  second.density = 1500;
-  second.empty_rows_option = 2;
-  second.distribution = 2;
+  const GameSettings first;  // every field differs between the two records
+  const GameSettings second = test::sentinelSettings();
 
-  const std::string path = dir_ + "/orlvane.ini";
+  const std::string path = home_.configPath();
   ASSERT_TRUE(saveSettings(second));
   const std::string second_text = readFile(path);
   ASSERT_TRUE(saveSettings(first));
@@ -119,7 +87,7 @@ TEST_F(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewFile) {
     (text == first_text ? first_seen : second_seen) += 1;
 
     // A killed save cannot clean up after itself; its temporary file is all it leaves.
-    for (const auto& entry : fs::directory_iterator(dir_)) {
+    for (const auto& entry : fs::directory_iterator(home_.dir())) {
       if (entry.path() != path) {
         ++mid_save;
         fs::remove(entry.path());

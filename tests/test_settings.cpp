@@ -1,6 +1,8 @@
 // Tests for the option table, the configuration file's location, reading it and writing it back.
 #include "settings/options.h"
 
+#include "support/config_home.h"
+
 #include <gtest/gtest.h>
 #include <boost/program_options/parsers.hpp>
 #include <boost/program_options/variables_map.hpp>
@@ -96,22 +98,6 @@ GameSettings optionDefaults() {
   return s;
 }
 
-// Every field differs from both the option defaults and the fallbacks, so a field that parsing
-// forgets to assign shows up.
-GameSettings sentinel() {
-  GameSettings s;
-  s.hex = true;
-  s.auto_flags = s.qmarks = s.batch = s.blue = s.scale = s.easy_start = false;
-  s.level = 1;
-  s.width = 33;
-  s.height = 22;
-  s.sound = 5;
-  s.density = 800;
-  s.empty_rows_option = 1;
-  s.distribution = 1;
-  return s;
-}
-
 const std::vector<std::pair<const char*, bool GameSettings::*>> kBoolFields = {
     {"hex", &GameSettings::hex},
     {"auto", &GameSettings::auto_flags},
@@ -155,28 +141,10 @@ std::string parserReason(const std::string& text) {
 class SettingsTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = testing::TempDir() + "orlvane_settings_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    for (const char* name : kVars) {
-      const char* value = std::getenv(name);
-      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    }
-    setEnv("SNAP_USER_DATA", std::nullopt);
-    setEnv("HOME", dir_);
-    setEnv("HOMEPATH", std::nullopt);
+    home_.emplace();
+    dir_ = home_->dir();
   }
-
-  void TearDown() override {
-    for (const auto& [name, value] : saved_) setEnv(name, value);
-    std::error_code ec;
-    chmod(dir_.c_str(), 0755);
-    for (const auto& entry : fs::recursive_directory_iterator(dir_, ec)) {
-      // Not followed: a test may leave a loop of links behind.
-      if (entry.symlink_status(ec).type() == fs::file_type::directory) chmod(entry.path().c_str(), 0755);
-    }
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { home_.reset(); }
 
   static void setEnv(const char* name, const std::optional<std::string>& value) {
     if (value) {
@@ -186,7 +154,7 @@ class SettingsTest : public testing::Test {
     }
   }
 
-  std::string configPath() const { return dir_ + "/orlvane.ini"; }
+  std::string configPath() const { return home_->configPath(); }
 
   struct Run {
     bool ok;
@@ -198,7 +166,7 @@ class SettingsTest : public testing::Test {
   static Run parse(int argc = 3) {
     char name[] = "orlvane", help[] = "--help", width[] = "--width=30";
     char* argv[] = {name, help, width, nullptr};
-    Run run{false, sentinel(), "", ""};
+    Run run{false, test::sentinelSettings(), "", ""};
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     run.ok = parseOptions(run.settings, argc, argv);
@@ -215,9 +183,8 @@ class SettingsTest : public testing::Test {
     return ok;
   }
 
-  static constexpr const char* kVars[] = {"SNAP_USER_DATA", "HOME", "HOMEPATH"};
+  std::optional<test::ConfigHome> home_;
   std::string dir_;
-  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
 TEST_F(SettingsTest, ReadsConfigurationFilesAndBringsValuesIntoRange) {
@@ -379,7 +346,7 @@ TEST_F(SettingsTest, HelpPrintsTheSummaryAndLeavesTheRecordAlone) {
     writeFile(configPath(), file);
     Run run = parse();
     EXPECT_FALSE(run.ok);
-    EXPECT_EQ(describe(run.settings), describe(sentinel()));
+    EXPECT_EQ(describe(run.settings), describe(test::sentinelSettings()));
     EXPECT_EQ(run.out, reports + summary + "\n");
     EXPECT_EQ(run.err, "");
   }
@@ -512,7 +479,7 @@ TEST_F(SettingsTest, SaveWritesTheFourteenLinesInOrder) {
 }
 
 TEST_F(SettingsTest, SavedSettingsReadBackUnchanged) {
-  std::vector<GameSettings> records = {optionDefaults(), sentinel()};
+  std::vector<GameSettings> records = {optionDefaults(), test::sentinelSettings()};
   GameSettings low = optionDefaults();
   low.width = 12;
   low.height = 10;
@@ -601,7 +568,7 @@ TEST_F(SettingsTest, SaveSyncsTheWholeNewFileBeforeReplacingTheOldOne) {
 
   sync_probe = SyncProbe{configPath(), EIO, {}};
   std::string err;
-  const bool failed_ok = save(sentinel(), &err);
+  const bool failed_ok = save(test::sentinelSettings(), &err);
   sync_probe = SyncProbe{};
   EXPECT_FALSE(failed_ok);
   EXPECT_EQ(err.rfind("Failed to open file " + configPath() + "\n", 0), 0u) << err;
@@ -865,7 +832,7 @@ TEST_F(SettingsTest, RejectedTextIsQuotedShortAndEscaped) {
 TEST_F(SettingsTest, ReadConfigTextReadsLikeTheFile) {
   writeFile(configPath(), "hex = 1\nwidth = 60\n");
   const Run from_file = parse();
-  GameSettings s = sentinel();
+  GameSettings s = test::sentinelSettings();
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   EXPECT_TRUE(readConfigText("hex = 1\nwidth = 60\n", "text", s));
