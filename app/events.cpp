@@ -64,6 +64,7 @@ void GameApp::dispatchEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        presenter.invalidate();  // what the screen showed of the window is gone
         needs_redraw = true;
       }
       return;
@@ -71,6 +72,7 @@ void GameApp::dispatchEvent(const SDL_Event& event) {
     case SDL_RENDER_DEVICE_RESET:
       // The kept picture of the board may be gone with the renderer's textures.
       board_layer_.invalidate();
+      presenter.invalidate();
       needs_redraw = true;
       return;
     case SDL_MOUSEBUTTONDOWN:

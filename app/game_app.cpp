@@ -87,6 +87,7 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
     logSdlError("Renderer could not be created! SDL Error: %s");
     ok = false;
   } else {
+    presenter.attach(window, renderer);
     // All three libraries are tried so that every failure is reported at once.
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
       logSdlError("SDL_image could not initialize! SDL_image Error: %s");
@@ -152,6 +153,8 @@ void GameApp::cleanup() {
   success_sound.reset();
   setSoundFinishedEvent(0);
   board_layer_.release();
+  presenter.detach();
+  header_shown_ = HeaderLook{};
   if (renderer != nullptr) {
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;
@@ -192,9 +195,75 @@ void GameApp::handleEventBurst() {
   closeSoundDeviceIfSilent();
 }
 
+bool GameApp::WidgetLook::operator==(const WidgetLook& o) const {
+  return SDL_RectEquals(&bounds, &o.bounds) == SDL_TRUE && state == o.state;
+}
+
+GameApp::HeaderLook GameApp::headerLook() const {
+  HeaderLook look{};
+  if (!time_digits || !mines_digits || !face_button || !settings_button) {
+    return look;
+  }
+  // A bevel reaches one pixel past the button's size, a pressed face one pixel right.
+  auto button = [](const BaseButton& b) { return SDL_Rect{b.x, b.y, b.width + 2, b.height + 1}; };
+  look[0] = {time_digits->bounds(),
+             {time_digits->value, time_digits->style, time_digits->texture != nullptr}};
+  look[1] = {mines_digits->bounds(),
+             {mines_digits->value, mines_digits->style, mines_digits->texture != nullptr}};
+  look[2] = {button(*face_button), {face_button->face_state, face_button->pressed, 0}};
+  look[3] = {button(*settings_button), {settings_button->alert, settings_button->pressed, 0}};
+  return look;
+}
+
+void GameApp::drawHeader() {
+  if (time_digits) time_digits->draw(renderer);
+  if (mines_digits) mines_digits->draw(renderer);
+  if (face_button) face_button->draw(renderer);
+  if (settings_button) settings_button->draw(renderer);
+}
+
 void GameApp::redraw() {
   ++frames_presented;
-  const bool kept = keep_board_picture && game_field && board_layer_.draw(renderer, *game_field);
+  const HeaderLook header = headerLook();
+  const bool in_window = use_window_pixels && presenter.mode() != WindowPresenter::Mode::Swap;
+  if (in_window != keeps_in_window_) {
+    board_layer_.invalidate();  // the other picture has not followed the board
+    keeps_in_window_ = in_window;
+  }
+  std::vector<SDL_Rect> areas;
+  if (in_window && keep_board_picture && game_field &&
+      board_layer_.changedAreas(renderer, *game_field, areas)) {
+    if (!presenter.keepsPixels()) {
+      int w = 0;
+      int h = 0;
+      SDL_RenderGetLogicalSize(renderer, &w, &h);
+      areas.assign(1, SDL_Rect{0, 0, w, h});
+    }
+    for (std::size_t i = 0; i < header.size(); ++i) {
+      if (!(header[i] == header_shown_[i])) {
+        areas.push_back(header_shown_[i].bounds);
+        areas.push_back(header[i].bounds);
+      }
+    }
+    const int factor = board_layer_.factor();
+    std::vector<SDL_Rect> shown;
+    for (const SDL_Rect& area : areas) {
+      if (SDL_RectEmpty(&area)) {
+        continue;
+      }
+      BoardLayer::repaint(renderer, *game_field, area);
+      drawHeader();
+      shown.push_back(SDL_Rect{area.x * factor, area.y * factor, area.w * factor, area.h * factor});
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+    header_shown_ = header;
+    if (!shown.empty()) {
+      presenter.present(shown);
+    }
+    return;
+  }
+  const bool kept =
+      !in_window && keep_board_picture && game_field && board_layer_.draw(renderer, *game_field);
   if (!kept) {
     int w = 0;
     int h = 0;
@@ -207,11 +276,9 @@ void GameApp::redraw() {
       game_field->drawBoard(renderer, &clip);
     }
   }
-  if (time_digits) time_digits->draw(renderer);
-  if (mines_digits) mines_digits->draw(renderer);
-  if (face_button) face_button->draw(renderer);
-  if (settings_button) settings_button->draw(renderer);
-  SDL_RenderPresent(renderer);
+  drawHeader();
+  header_shown_ = header;
+  presenter.present({});
 }
 
 void GameApp::layout(bool hex, int logical_width, int logical_height, bool blue, bool scale) {

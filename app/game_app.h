@@ -3,6 +3,7 @@
 
 #include "app/game_clock.h"
 #include "app/sound.h"
+#include "app/window_presenter.h"
 #include "field/board_layer.h"
 #include "field/generic_field.h"
 #include "gfx/digits.h"
@@ -12,8 +13,10 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace orlvane {
 
@@ -46,8 +49,9 @@ class GameApp {
   void handleEventBurst();
   void dispatchEvent(const SDL_Event& event);
   bool onLeftButtonUp(int x, int y);
-  // Paints the whole window as the full repaint does; the part under the header comes from the
-  // picture kept between frames, brought up to date where the board changed.
+  // Shows the window as a full repaint paints it. Where the window keeps its pixels between
+  // frames, only the areas that changed are repainted (each in the full repaint's order, clipped)
+  // and shown; elsewhere the part under the header comes from the picture kept in a texture.
   void redraw();
 
   // Builds the board and header for a logical size in pixels (logicalSize).
@@ -75,6 +79,9 @@ class GameApp {
   std::unique_ptr<SettingsDialog> settings_dialog;  // the open settings window, if any
   // Test hook: false paints every frame from scratch, the reference the kept picture must equal.
   bool keep_board_picture = true;
+  // Test hook: false keeps the picture in a texture even where the window keeps its own pixels.
+  bool use_window_pixels = true;
+  WindowPresenter presenter;
   std::uint64_t frames_presented = 0;  // counts redraw() calls, for tests and benchmarks
 
  private:
@@ -91,8 +98,20 @@ class GameApp {
   bool inLossReview() const;
   void reloadScaledImages(bool scale);
 
+  // What a header widget shows, as far as its pixels depend on it.
+  struct WidgetLook {
+    SDL_Rect bounds{};
+    std::array<int, 3> state{};
+    bool operator==(const WidgetLook& o) const;
+  };
+  using HeaderLook = std::array<WidgetLook, 4>;
+  HeaderLook headerLook() const;
+  void drawHeader();
+
   bool cleaned_up_ = false;
   BoardLayer board_layer_;
+  bool keeps_in_window_ = false;  // the picture is kept in the window's pixels, not a texture
+  HeaderLook header_shown_{};
 };
 
 // The entry point's work: settings, SDL start-up, the loop and shutdown. Returns the exit status.

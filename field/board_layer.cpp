@@ -53,7 +53,8 @@ void BoardLayer::release() {
     SDL_DestroyTexture(texture_);
     texture_ = nullptr;
   }
-  valid_ = false;
+  texture_renderer_ = nullptr;
+  texture_valid_ = false;
 }
 
 bool BoardLayer::Whole::operator==(const Whole& o) const {
@@ -71,11 +72,8 @@ std::uint16_t BoardLayer::cellKey(const GenericField& field, int x, int y, bool 
   return static_cast<std::uint16_t>(static_cast<int>(look) | (digit << 3) | (safe ? 1 << 7 : 0));
 }
 
-bool BoardLayer::draw(SDL_Renderer* renderer, GenericField& field) {
-  if (renderer == nullptr || SDL_RenderTargetSupported(renderer) == SDL_FALSE ||
-      SDL_GetRenderTarget(renderer) != nullptr) {
-    return false;
-  }
+bool BoardLayer::changedAreas(SDL_Renderer* renderer, GenericField& field, std::vector<SDL_Rect>& areas) {
+  areas.clear();
   Whole whole;
   whole.renderer = renderer;
   whole.field = &field;
@@ -87,10 +85,10 @@ bool BoardLayer::draw(SDL_Renderer* renderer, GenericField& field) {
     whole.logical_h = whole.output_h;
   }
   // Only a whole multiple maps each logical pixel onto the same window pixels in both pictures.
-  const int factor = whole.logical_w > 0 ? whole.output_w / whole.logical_w : 0;
-  if (factor < 1 || whole.output_w != factor * whole.logical_w ||
-      whole.output_h != factor * whole.logical_h) {
-    release();
+  factor_ = whole.logical_w > 0 ? whole.output_w / whole.logical_w : 0;
+  if (factor_ < 1 || whole.output_w != factor_ * whole.logical_w ||
+      whole.output_h != factor_ * whole.logical_h) {
+    valid_ = false;
     return false;
   }
   whole.level = field.level;
@@ -101,19 +99,17 @@ bool BoardLayer::draw(SDL_Renderer* renderer, GenericField& field) {
   whole.square = square != nullptr;
   whole.line_counts = square != nullptr && square->show_line_counts;
 
-  std::vector<SDL_Rect> areas;
-  if (!valid_ || texture_ == nullptr || !(whole == whole_)) {
-    if (!prepare(renderer, whole)) {
-      return false;
-    }
+  if (!valid_ || !(whole == whole_)) {
+    whole_ = whole;
+    valid_ = true;
     keys_.assign(static_cast<std::size_t>(field.cell_count), 0xFFFF);
     column_counts_.clear();
     row_counts_.clear();
     collectChanges(renderer, field, areas);  // brings the keys and counts up to date
     areas.assign(1, SDL_Rect{0, 0, whole.logical_w, whole.logical_h});
-  } else {
-    collectChanges(renderer, field, areas);
+    return true;
   }
+  collectChanges(renderer, field, areas);
   if (areas.size() > kMostAreas) {
     SDL_Rect all = areas.front();
     for (const SDL_Rect& a : areas) {
@@ -121,36 +117,59 @@ bool BoardLayer::draw(SDL_Renderer* renderer, GenericField& field) {
     }
     areas.assign(1, all);
   }
+  return true;
+}
+
+bool BoardLayer::draw(SDL_Renderer* renderer, GenericField& field) {
+  if (renderer == nullptr || SDL_RenderTargetSupported(renderer) == SDL_FALSE ||
+      SDL_GetRenderTarget(renderer) != nullptr) {
+    return false;
+  }
+  std::vector<SDL_Rect> areas;
+  if (!changedAreas(renderer, field, areas)) {
+    release();
+    return false;
+  }
+  if (!prepare(renderer)) {
+    return false;
+  }
+  if (!texture_valid_) {
+    areas.assign(1, SDL_Rect{0, 0, whole_.logical_w, whole_.logical_h});
+    texture_valid_ = true;
+  }
   if (!areas.empty()) {
     if (SDL_SetRenderTarget(renderer, texture_) != 0) {
       release();
       return false;
     }
-    SDL_RenderSetScale(renderer, static_cast<float>(factor), static_cast<float>(factor));
+    SDL_RenderSetScale(renderer, static_cast<float>(factor_), static_cast<float>(factor_));
     for (const SDL_Rect& area : areas) {
       repaint(renderer, field, area);
+      SDL_RenderSetClipRect(renderer, nullptr);
     }
     SDL_SetRenderTarget(renderer, nullptr);  // brings back the window's logical size and scale
   }
-  const SDL_Rect everything{0, 0, whole.logical_w, whole.logical_h};
+  const SDL_Rect everything{0, 0, whole_.logical_w, whole_.logical_h};
   SDL_RenderCopy(renderer, texture_, nullptr, &everything);
   return true;
 }
 
-bool BoardLayer::prepare(SDL_Renderer* renderer, const Whole& whole) {
-  if (texture_ == nullptr || whole.renderer != whole_.renderer || whole.output_w != whole_.output_w ||
-      whole.output_h != whole_.output_h) {
-    release();
-    texture_ = SDL_CreateTexture(renderer, layerFormat(renderer), SDL_TEXTUREACCESS_TARGET, whole.output_w,
-                                 whole.output_h);
-    if (texture_ == nullptr) {
-      return false;
-    }
-    // Copied over the window's every pixel: nothing under it may show through.
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+bool BoardLayer::prepare(SDL_Renderer* renderer) {
+  if (texture_ != nullptr && texture_renderer_ == renderer && texture_w_ == whole_.output_w &&
+      texture_h_ == whole_.output_h) {
+    return true;
   }
-  whole_ = whole;
-  valid_ = true;
+  release();
+  texture_ = SDL_CreateTexture(renderer, layerFormat(renderer), SDL_TEXTUREACCESS_TARGET, whole_.output_w,
+                               whole_.output_h);
+  if (texture_ == nullptr) {
+    return false;
+  }
+  texture_renderer_ = renderer;
+  texture_w_ = whole_.output_w;
+  texture_h_ = whole_.output_h;
+  // Copied over the window's every pixel: nothing under it may show through.
+  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
   return true;
 }
 
@@ -215,7 +234,6 @@ void BoardLayer::repaint(SDL_Renderer* renderer, GenericField& field, const SDL_
   // images overhang it by at most 2 pixels, so widening the board's clip by that finds them all.
   const SDL_Rect reach{area.x - 2, area.y - 2, area.w + 4, area.h + 4};
   field.drawBoard(renderer, &reach);
-  SDL_RenderSetClipRect(renderer, nullptr);
 }
 
 }  // namespace orlvane

@@ -26,7 +26,17 @@ class BoardLayer {
   // with nothing drawn, when no picture can be kept here (no target textures, an output that is
   // not a whole multiple of the logical size): the caller then paints directly.
   bool draw(SDL_Renderer* renderer, GenericField& field);
-  // The next draw repaints everything (the renderer may have lost the texture's contents).
+  // Without the texture, for a window that keeps its own pixels between frames: the areas (logical
+  // pixels) whose content changed since the last call, or the whole logical area when anything
+  // beyond cells and counts changed. False when the output is not a whole multiple of the logical
+  // size (the caller then paints everything).
+  bool changedAreas(SDL_Renderer* renderer, GenericField& field, std::vector<SDL_Rect>& areas);
+  // Paints `area` as the full repaint would, up to the header: background, frame and board. The
+  // clip is left on `area`, for the caller to draw the rest of the frame the same way.
+  static void repaint(SDL_Renderer* renderer, GenericField& field, const SDL_Rect& area);
+  // Window pixels per logical pixel, as the last call found.
+  int factor() const { return factor_; }
+  // The next call finds everything changed (the renderer or the window may have lost pixels).
   void invalidate() { valid_ = false; }
   // Releases the texture; to be called before its renderer goes.
   void release();
@@ -44,15 +54,18 @@ class BoardLayer {
     bool square = false, line_counts = false;
     bool operator==(const Whole& o) const;
   };
-  // Makes the texture for `whole` when it has none of that size; false when it cannot be made.
-  bool prepare(SDL_Renderer* renderer, const Whole& whole);
+  // Makes the texture for the output size when it has none of that size; false when it cannot.
+  bool prepare(SDL_Renderer* renderer);
   // Collects the areas (logical pixels) whose content differs from the kept picture.
   void collectChanges(SDL_Renderer* renderer, GenericField& field, std::vector<SDL_Rect>& areas);
-  void repaint(SDL_Renderer* renderer, GenericField& field, const SDL_Rect& area);
 
   SDL_Texture* texture_ = nullptr;
+  SDL_Renderer* texture_renderer_ = nullptr;
+  int texture_w_ = 0, texture_h_ = 0;
+  bool texture_valid_ = false;  // painted whole since it was made
   Whole whole_;
-  bool valid_ = false;
+  bool valid_ = false;  // keys_ and the counts describe the last picture painted
+  int factor_ = 0;
   std::vector<std::uint16_t> keys_;  // per cell record, as last painted
   std::vector<int> column_counts_;   // the square board's counts as last painted
   std::vector<int> row_counts_;

@@ -110,6 +110,10 @@ bool Digits::loadStripFile(const std::string& path, SDL_Renderer* renderer, bool
   return true;
 }
 
+SDL_Rect Digits::bounds() const {
+  return SDL_Rect{x - 1, y - 1, kPlaceWidth * digit_count + 2, kPlaceHeight + 2};
+}
+
 void Digits::setValue(int v) {
   value = std::max(std::min(v, maximum), minimum);
 }

@@ -31,6 +31,8 @@ class Digits {
   void setStyle(int new_style, SDL_Renderer* renderer);
   // The sunken frame always; the glyphs only when a strip is loaded.
   void draw(SDL_Renderer* renderer);
+  // Every pixel draw reaches, frame included.
+  SDL_Rect bounds() const;
 
   SDL_Texture* texture = nullptr;
   int maximum = 0;

@@ -10,6 +10,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,13 +25,17 @@ const test::BoardText kBoard = {
     ".........*..........", ".........*..........",
 };
 
-class FrameTest : public ::testing::Test, protected test::AppMouse {
+// Run twice: painting only the changed areas into the window's own pixels, and keeping the
+// picture in a texture (what renderers that swap whole frames use).
+class FrameTest : public ::testing::TestWithParam<bool>, protected test::AppMouse {
  protected:
   void SetUp() override {
     mouse_target = &app;
     app.settings.empty_rows_option = 0;  // completed lines get the safe mark
+    app.use_window_pixels = GetParam();
     const SDL_Point size = logicalSize(false, 20, 10);
     ASSERT_TRUE(app.init(false, true, size.x, size.y, true));
+    ASSERT_EQ(app.presenter.mode(), WindowPresenter::Mode::Surface);  // the test renderer's
     app.newGame(app.settings);
     drain();
   }
@@ -65,17 +70,24 @@ class FrameTest : public ::testing::Test, protected test::AppMouse {
     return px;
   }
 
-  // Paints with the kept picture and from scratch, and compares the two windows.
+  // Paints with the kept picture and from scratch, and compares the two windows. The window's
+  // pixels go back to the kept frame's afterwards, so that the next kept frame builds on its own.
   void expectSameAsFullRepaint(const std::string& step) {
     SCOPED_TRACE(step);
     drain();
     app.keep_board_picture = true;
     app.redraw();
     const std::vector<Uint32> kept = windowPixels();
+    SDL_Surface* surface = SDL_GetWindowSurface(app.window);
+    ASSERT_NE(surface, nullptr);
+    const auto* bytes = static_cast<const Uint8*>(surface->pixels);
+    const std::vector<Uint8> kept_surface(bytes,
+                                          bytes + static_cast<std::size_t>(surface->pitch) * surface->h);
     app.keep_board_picture = false;
     app.redraw();
     const std::vector<Uint32> full = windowPixels();
     app.keep_board_picture = true;
+    std::copy(kept_surface.begin(), kept_surface.end(), static_cast<Uint8*>(surface->pixels));
     ASSERT_EQ(kept.size(), full.size());
     std::size_t differing = 0;
     std::size_t first = 0;
@@ -95,7 +107,7 @@ class FrameTest : public ::testing::Test, protected test::AppMouse {
 // A whole game on the square board: press, drag, flood, marks that change and clear the margins'
 // counts (and with them the safe marks), negative counts, a chord, a loss and its review both
 // ways, and a new game from the face.
-TEST_F(FrameTest, SquareGamePlayShowsWhatAFullRepaintShows) {
+TEST_P(FrameTest, SquareGamePlayShowsWhatAFullRepaintShows) {
   useBoard(kBoard);
   expectSameAsFullRepaint("a fresh board");
   press(centre(5, 5));
@@ -144,7 +156,7 @@ TEST_F(FrameTest, SquareGamePlayShowsWhatAFullRepaintShows) {
 
 // Settings that change how the board is drawn: level (the panel's tint), highlight, completed
 // lines' safe marks, the window scale both ways, the hexagonal board and a new size.
-TEST_F(FrameTest, SettingsChangesShowWhatAFullRepaintShows) {
+TEST_P(FrameTest, SettingsChangesShowWhatAFullRepaintShows) {
   useBoard(kBoard);
   click(centre(5, 5));
   click(centre(15, 5), SDL_BUTTON_RIGHT);
@@ -194,7 +206,7 @@ TEST_F(FrameTest, SettingsChangesShowWhatAFullRepaintShows) {
 
 // One turn of the loop handles a press, the state change it queues and a motion behind them, and
 // paints once.
-TEST_F(FrameTest, OneBurstOfEventsMakesOneFrame) {
+TEST_P(FrameTest, OneBurstOfEventsMakesOneFrame) {
   useBoard(kBoard);
   app.needs_redraw = false;
   const std::uint64_t before = app.frames_presented;
@@ -227,7 +239,7 @@ TEST_F(FrameTest, OneBurstOfEventsMakesOneFrame) {
 
 // The sound device is closed while nothing plays, opened to play at the volume in force, and
 // closed again when the sound has ended.
-TEST_F(FrameTest, TheSoundDeviceIsOpenOnlyWhileASoundPlays) {
+TEST_P(FrameTest, TheSoundDeviceIsOpenOnlyWhileASoundPlays) {
   pushAppEvent(app.app_event_type, Tick);
   app.handleEventBurst();
   EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
@@ -250,6 +262,48 @@ TEST_F(FrameTest, TheSoundDeviceIsOpenOnlyWhileASoundPlays) {
   }
   EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
 }
+
+// Where the window keeps its pixels, a tick of the clock repaints and shows the time counter alone,
+// and a press the cell and the face.
+class AreaFrameTest : public FrameTest {};
+TEST_P(AreaFrameTest, SmallChangesShowOnlyTheirAreas) {
+  useBoard(kBoard);
+  app.redraw();
+  auto covers = [](const std::vector<SDL_Rect>& shown, SDL_Rect r) {
+    r = {2 * r.x, 2 * r.y, 2 * r.w, 2 * r.h};  // double scale
+    int area = 0;
+    for (const SDL_Rect& s : shown) {
+      SDL_Rect common{};
+      if (SDL_IntersectRect(&s, &r, &common)) area += common.w * common.h;
+    }
+    return area >= r.w * r.h;
+  };
+  auto total = [](const std::vector<SDL_Rect>& shown) {
+    int area = 0;
+    for (const SDL_Rect& s : shown) area += s.w * s.h;
+    return area;
+  };
+  app.time_digits->setValue(7);
+  app.redraw();
+  const std::vector<SDL_Rect> tick = app.presenter.last_presented;
+  EXPECT_TRUE(covers(tick, app.time_digits->bounds()));
+  EXPECT_LE(total(tick), 2 * 2 * 2 * 48 * 30);  // the counter's old and new rectangles at most
+
+  press(centre(5, 5));
+  drain();
+  app.redraw();
+  const std::vector<SDL_Rect> pressed = app.presenter.last_presented;
+  const auto& field = static_cast<const SquareGameField&>(*app.game_field);
+  EXPECT_TRUE(covers(pressed, {field.origin_x + 16 * 4, field.origin_y + 16 * 4, 16, 16}));
+  EXPECT_TRUE(covers(pressed, {app.face_button->x, app.face_button->y, 24, 24}));
+  EXPECT_LT(total(pressed), 2 * 2 * 2 * (20 * 18 + 28 * 28));
+  expectSameAsFullRepaint("after the small frames");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FrameTest, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "WindowPixels" : "Texture");
+});
+INSTANTIATE_TEST_SUITE_P(WindowPixels, AreaFrameTest, ::testing::Values(true));
 
 }  // namespace
 }  // namespace orlvane
