@@ -10,6 +10,7 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -245,14 +246,17 @@ void GameApp::redraw() {
         areas.push_back(header[i].bounds);
       }
     }
+    mergeTouchingAreas(areas);
     const int factor = board_layer_.factor();
     std::vector<SDL_Rect> shown;
     for (const SDL_Rect& area : areas) {
-      if (SDL_RectEmpty(&area)) {
-        continue;
-      }
       BoardLayer::repaint(renderer, *game_field, area);
-      drawHeader();
+      // The widgets draw only inside their bounds: elsewhere the clip would discard every pixel.
+      if (std::any_of(header.begin(), header.end(), [&](const WidgetLook& w) {
+            return SDL_HasIntersection(&area, &w.bounds) == SDL_TRUE;
+          })) {
+        drawHeader();
+      }
       shown.push_back(SDL_Rect{area.x * factor, area.y * factor, area.w * factor, area.h * factor});
     }
     SDL_RenderSetClipRect(renderer, nullptr);

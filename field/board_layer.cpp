@@ -44,6 +44,27 @@ SDL_Rect cellArea(const GenericField& field, int x, int y) {
 
 }  // namespace
 
+void mergeTouchingAreas(std::vector<SDL_Rect>& areas) {
+  areas.erase(std::remove_if(areas.begin(), areas.end(), [](const SDL_Rect& r) { return SDL_RectEmpty(&r); }),
+              areas.end());
+  bool merged = true;
+  while (merged) {
+    merged = false;
+    for (std::size_t i = 0; i < areas.size() && !merged; ++i) {
+      // Grown by a pixel, so that areas side by side count as touching.
+      const SDL_Rect grown{areas[i].x - 1, areas[i].y - 1, areas[i].w + 2, areas[i].h + 2};
+      for (std::size_t j = i + 1; j < areas.size(); ++j) {
+        if (SDL_HasIntersection(&grown, &areas[j]) == SDL_TRUE) {
+          SDL_UnionRect(&areas[i], &areas[j], &areas[i]);
+          areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+          merged = true;
+          break;
+        }
+      }
+    }
+  }
+}
+
 BoardLayer::~BoardLayer() {
   release();
 }

@@ -71,4 +71,8 @@ class BoardLayer {
   std::vector<int> row_counts_;
 };
 
+// Joins areas that overlap or touch into their bounding rectangles, and drops empty ones: each area
+// costs a pass of drawing and a copy to the screen, and neighbouring cells share edges.
+void mergeTouchingAreas(std::vector<SDL_Rect>& areas);
+
 }  // namespace orlvane

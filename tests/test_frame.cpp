@@ -300,6 +300,29 @@ TEST_P(AreaFrameTest, SmallChangesShowOnlyTheirAreas) {
   expectSameAsFullRepaint("after the small frames");
 }
 
+// Areas that overlap or touch become one (also through a chain); separate ones and their order stay.
+TEST(MergeTouchingAreas, JoinsNeighboursAndKeepsTheRest) {
+  struct Case {
+    const char* what;
+    std::vector<SDL_Rect> in, out;
+  };
+  const Case cases[] = {
+      {"overlapping", {{0, 0, 10, 10}, {5, 5, 10, 10}}, {{0, 0, 15, 15}}},
+      {"side by side", {{0, 0, 10, 10}, {10, 0, 10, 10}}, {{0, 0, 20, 10}}},
+      {"a pixel apart", {{0, 0, 10, 10}, {11, 0, 10, 10}}, {{0, 0, 10, 10}, {11, 0, 10, 10}}},
+      {"a chain", {{0, 0, 4, 4}, {20, 0, 4, 4}, {4, 0, 16, 2}}, {{0, 0, 24, 4}}},
+      {"empty ones dropped", {{0, 0, 0, 5}, {3, 3, 2, 2}, {9, 9, 4, 0}}, {{3, 3, 2, 2}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<SDL_Rect> areas = c.in;
+    mergeTouchingAreas(areas);
+    ASSERT_EQ(areas.size(), c.out.size()) << c.what;
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      EXPECT_TRUE(SDL_RectEquals(&areas[i], &c.out[i])) << c.what << " #" << i;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, FrameTest, ::testing::Bool(), [](const auto& info) {
   return std::string(info.param ? "WindowPixels" : "Texture");
 });
