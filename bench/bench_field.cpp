@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace orlvane {
 namespace {
@@ -91,9 +92,11 @@ void BM_DrawLargestBoardDoubleScale(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawLargestBoardDoubleScale)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// A frame after one cell changed, as the game paints it: the kept picture is repainted around the
-// cell (a flag, which also changes its row's and column's counts, then its removal) and copied to
-// the window. Compare with BM_DrawLargestBoardDoubleScale/1, the full repaint of the same board.
+// A frame after one cell changed, as the game paints it: only around the cell (a flag, which also
+// changes its row's and column's counts, then its removal). Argument 0 repaints the picture kept
+// in a texture and copies it to the window (renderers that swap whole frames); 1 repaints the
+// window's own pixels in place (renderers whose window keeps them). Compare with
+// BM_DrawLargestBoardDoubleScale/1, the full repaint of the same board.
 void BM_RepaintLargestBoardAfterOneCell(benchmark::State& state) {
   const bench::DoubleScaleScreen screen(kWidth, kHeight);
   SDL_Renderer* renderer = screen.renderer();
@@ -110,10 +113,26 @@ void BM_RepaintLargestBoardAfterOneCell(benchmark::State& state) {
     y += x == 1 ? 1 : 0;
   }
   BoardLayer layer;
-  layer.draw(renderer, field);  // the first frame paints everything
+  const bool in_window = state.range(0) == 1;
+  auto frame = [&] {
+    if (!in_window) {
+      return layer.draw(renderer, field);
+    }
+    std::vector<SDL_Rect> areas;
+    if (!layer.changedAreas(renderer, field, areas)) {
+      return false;
+    }
+    mergeTouchingAreas(areas);
+    for (const SDL_Rect& area : areas) {
+      BoardLayer::repaint(renderer, field, area);
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+    return true;
+  };
+  frame();  // the first frame paints everything
   for (auto _ : state) {
     field.cell(x, y).state = field.cell(x, y).state == Closed ? Flagged : Closed;
-    if (!layer.draw(renderer, field)) {
+    if (!frame()) {
       state.SkipWithError("no picture can be kept on this renderer");
       break;
     }
@@ -121,7 +140,7 @@ void BM_RepaintLargestBoardAfterOneCell(benchmark::State& state) {
   }
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
-BENCHMARK(BM_RepaintLargestBoardAfterOneCell)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintLargestBoardAfterOneCell)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The window's bevels and tinted panel alone, to tell the frame's share of a full redraw.
 void BM_DrawFrameOnlyDoubleScale(benchmark::State& state) {

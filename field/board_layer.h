@@ -14,7 +14,9 @@ namespace orlvane {
 // board's cells and the row and column counts) in a texture of the window's pixel size, and on
 // each frame repaints into it only the areas whose content changed: each is repainted by every
 // drawing step that reaches it, in the full repaint's order, so its pixels come out the same. A
-// frame then costs one copy of the texture instead of a few thousand small ones.
+// frame then costs one copy of the texture instead of a few thousand small ones. Where the window
+// keeps its own pixels between frames, the same areas are repainted into the window instead
+// (changedAreas and repaint), and no texture is made.
 class BoardLayer {
  public:
   BoardLayer() = default;
