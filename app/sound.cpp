@@ -60,6 +60,13 @@ std::unique_ptr<SoundChunk> loadSound(const std::string& path) {
   if (SDL_RWops* stream = openAssetStream(findAsset(resolveAssetPath(path)))) {
     sound->chunk = Mix_LoadWAV_RW(stream, 1);
   }
+  // The mixer converts into a buffer sized for the conversion's widest stage, several times the
+  // sound it keeps; only the sound is kept.
+  if (sound->chunk != nullptr && sound->chunk->allocated != 0 && sound->chunk->alen > 0) {
+    if (void* fitted = SDL_realloc(sound->chunk->abuf, sound->chunk->alen)) {
+      sound->chunk->abuf = static_cast<Uint8*>(fitted);
+    }
+  }
   if (sound->chunk == nullptr) {
     logSdlError("Failed to load sound effect! SDL_mixer Error: %s", SDL_LOG_CATEGORY_AUDIO);
   }

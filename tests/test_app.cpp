@@ -11,6 +11,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -425,6 +426,16 @@ TEST_F(AppTest, SoundsPlayAtTheVolumeOfTheSettingsInForce) {
   drain();
   EXPECT_EQ(Mix_VolumeChunk(app.success_sound->chunk, -1), 5);
   EXPECT_EQ(Mix_VolumeChunk(app.confirm_sound->chunk, -1), 5);
+}
+
+// A loaded sound keeps its samples, not the mixer's conversion buffer around them (several times
+// their size).
+TEST_F(AppTest, LoadedSoundsKeepOnlyTheirSamples) {
+  for (const SoundChunk* sound : {app.confirm_sound.get(), app.success_sound.get()}) {
+    ASSERT_NE(sound->chunk, nullptr);
+    ASSERT_GT(sound->chunk->alen, 0u);
+    EXPECT_LT(malloc_usable_size(sound->chunk->abuf), sound->chunk->alen + 64);
+  }
 }
 
 TEST_F(AppTest, SettingsButtonTogglesTheLossReview) {
