@@ -21,6 +21,25 @@ bool isSoftwareRasteriser(const char* name) {
 
 }  // namespace
 
+void WindowPresenter::detach() {
+  if (x11_ != nullptr) {
+    SDL_UnloadObject(x11_);
+  }
+  window_ = nullptr;
+  renderer_ = nullptr;
+  mode_ = Mode::Swap;
+  pixels_valid_ = false;
+  context_ = nullptr;
+  copy_sub_buffer_ = nullptr;
+  display_ = nullptr;
+  drawable_ = 0;
+  x11_ = nullptr;
+  set_error_handler_ = nullptr;
+  sync_ = nullptr;
+  attached_w_ = attached_h_ = 0;
+  last_presented.clear();
+}
+
 void WindowPresenter::attach(SDL_Window* window, SDL_Renderer* renderer) {
   detach();
   window_ = window;
@@ -66,10 +85,41 @@ bool WindowPresenter::attachOpenGl() {
     return false;
   }
   copy_sub_buffer_ = reinterpret_cast<CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
-  return copy_sub_buffer_ != nullptr;
+  // SDL has loaded the X library already; this only finds it.
+  x11_ = SDL_LoadObject("libX11.so.6");
+  if (x11_ != nullptr) {
+    set_error_handler_ = reinterpret_cast<SetErrorHandler>(SDL_LoadFunction(x11_, "XSetErrorHandler"));
+    sync_ = reinterpret_cast<Sync>(SDL_LoadFunction(x11_, "XSync"));
+  }
+  SDL_GetRendererOutputSize(renderer_, &attached_w_, &attached_h_);
+  return copy_sub_buffer_ != nullptr && set_error_handler_ != nullptr && sync_ != nullptr;
 #else
   return false;
 #endif
+}
+
+namespace {
+
+// Set only while a copy is checked: records that the server refused a request.
+bool x_request_failed = false;
+int recordXError(void* /*display*/, void* /*event*/) {
+  x_request_failed = true;
+  return 0;
+}
+
+}  // namespace
+
+bool WindowPresenter::copyRects(int h) {
+  // A copy reaching past Mesa's back buffer is an X error, and Xlib's default handler ends the
+  // program. The copies are therefore made under a handler of our own and waited for.
+  x_request_failed = false;
+  const XErrorHandler previous = set_error_handler_(recordXError);
+  for (const SDL_Rect& r : last_presented) {
+    copy_sub_buffer_(display_, drawable_, r.x, h - r.y - r.h, r.w, r.h);  // GL counts rows upwards
+  }
+  sync_(display_, 0);
+  set_error_handler_(previous);
+  return !x_request_failed;
 }
 
 void WindowPresenter::present(const std::vector<SDL_Rect>& areas) {
@@ -108,13 +158,16 @@ void WindowPresenter::present(const std::vector<SDL_Rect>& areas) {
       SDL_RenderFlush(renderer_);
       // The copy flushes and reads the current context: after the settings window drew, that
       // may be the other window's.
-      if (SDL_GL_MakeCurrent(window_, context_) != 0) {
-        SDL_RenderPresent(renderer_);  // the back buffer is undefined after a swap
+      // Mesa sizes its back buffer from the server's window at times of its own choosing, so
+      // once the window's size has changed the two cannot be known to agree: from then on frames
+      // are swapped whole, as on any other renderer. The same goes when a copy fails.
+      if (w != attached_w_ || h != attached_h_ || SDL_GL_MakeCurrent(window_, context_) != 0 ||
+          !copyRects(h)) {
+        mode_ = Mode::Swap;
         pixels_valid_ = false;
+        last_presented.assign(1, output);
+        SDL_RenderPresent(renderer_);
         return;
-      }
-      for (const SDL_Rect& r : last_presented) {
-        copy_sub_buffer_(display_, drawable_, r.x, h - r.y - r.h, r.w, r.h);  // GL counts rows upwards
       }
       pixels_valid_ = true;
       return;

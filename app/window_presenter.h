@@ -23,7 +23,11 @@ class WindowPresenter {
 
   // Chooses the mode for a renderer just created for `window` (its OpenGL context still current).
   void attach(SDL_Window* window, SDL_Renderer* renderer);
-  void detach() { *this = WindowPresenter(); }
+  void detach();
+  ~WindowPresenter() { detach(); }
+  WindowPresenter() = default;
+  WindowPresenter(const WindowPresenter&) = delete;
+  WindowPresenter& operator=(const WindowPresenter&) = delete;
 
   Mode mode() const { return mode_; }
   // Whether the window still holds the last frame's pixels, so that a frame may paint only areas.
@@ -40,7 +44,12 @@ class WindowPresenter {
 
  private:
   using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int w, int h);
+  using XErrorHandler = int (*)(void* display, void* event);
+  using SetErrorHandler = XErrorHandler (*)(XErrorHandler handler);
+  using Sync = int (*)(void* display, int discard);
   bool attachOpenGl();
+  // Copies last_presented to the window; false when the server refused a copy.
+  bool copyRects(int h);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -50,6 +59,10 @@ class WindowPresenter {
   CopySubBuffer copy_sub_buffer_ = nullptr;
   void* display_ = nullptr;
   unsigned long drawable_ = 0;
+  void* x11_ = nullptr;
+  SetErrorHandler set_error_handler_ = nullptr;
+  Sync sync_ = nullptr;
+  int attached_w_ = 0, attached_h_ = 0;  // the output's size when the renderer was made
 };
 
 }  // namespace orlvane
