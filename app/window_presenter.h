@@ -11,8 +11,9 @@ namespace orlvane {
 // only the areas that changed. That holds for the software renderer, which draws into the window's
 // own surface and shows it by rectangles, and for OpenGL on a software rasteriser offering
 // GLX_MESA_copy_sub_buffer: there the back buffer is never swapped, only copied to the window by
-// rectangles. On such a rasteriser a full swap copies the whole window on the processor, which costs
-// more than the rest of the frame; elsewhere (a GPU) frames are swapped whole, as SDL does.
+// rectangles, for as long as the window keeps the size it was made with. On such a rasteriser a
+// full swap copies the whole window on the processor, which costs more than the rest of the frame;
+// elsewhere (a GPU), and after a resize, frames are swapped whole, as SDL does.
 class WindowPresenter {
  public:
   enum class Mode {
