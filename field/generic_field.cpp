@@ -54,7 +54,12 @@ void reloadFieldImage(const std::unique_ptr<Image>& image, SDL_Renderer* rendere
 }
 
 void drawFieldImage(SDL_Renderer* renderer, const std::unique_ptr<Image>& image, const SDL_Rect& dst) {
-  if (renderer != nullptr && image && image->texture != nullptr) {
+  if (renderer == nullptr || !image) {
+    return;
+  }
+  if (image->packed) {
+    SDL_RenderCopy(renderer, image->packed.get(), &image->packed_source, &dst);
+  } else if (image->texture != nullptr) {
     SDL_RenderCopy(renderer, image->texture, nullptr, &dst);
   }
 }
@@ -107,6 +112,41 @@ void GenericField::reloadSharedImages(SDL_Renderer* renderer, bool scale2x,
     digit.reset();
   }
   loadDigitImages(*this, renderer, digit_count, scale2x);
+}
+
+bool GenericField::pack_images_on_software = false;
+
+std::vector<Image*> GenericField::boardImages() const {
+  std::vector<Image*> images;
+  auto add = [&images](const std::unique_ptr<Image>& image) {
+    if (image) images.push_back(image.get());
+  };
+  for (const std::unique_ptr<Image>* shared : {&bomb_image, &error_image, &flag_image, &qmark_image}) {
+    add(*shared);
+  }
+  for (const auto& digit : digit_images) {
+    add(digit);
+  }
+  for (const std::unique_ptr<Image>* own : board_images_) {
+    add(*own);
+  }
+  return images;
+}
+
+void GenericField::packBoardImages(SDL_Renderer* renderer) {
+  if (renderer == nullptr || (packed_version_ == images_version && packed_renderer_ == renderer)) {
+    return;
+  }
+  packed_version_ = images_version;
+  packed_renderer_ = renderer;
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 ||
+      ((info.flags & SDL_RENDERER_SOFTWARE) != 0 && !pack_images_on_software)) {
+    return;
+  }
+  if (!packImages(renderer, boardImages())) {
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Board images not packed: %s\n", SDL_GetError());
+  }
 }
 
 Cell& GenericField::cell(int x, int y) {

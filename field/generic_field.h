@@ -127,6 +127,16 @@ class GenericField {
   std::uint64_t images_version = nextImagesVersion();
   static std::uint64_t nextImagesVersion();
 
+  // Every image the board draws from; those not loaded are left out.
+  std::vector<Image*> boardImages() const;
+  // Puts the board's images into one texture (packImages) when they changed since the last call
+  // or the renderer differs: drawing a board then never switches textures. Each board's drawBoard
+  // calls it first.
+  void packBoardImages(SDL_Renderer* renderer);
+  // Test hook: pack the board's images on the software renderer too. The game packs them only for
+  // the other renderers: the software one copies an opaque image fastest from its own texture.
+  static bool pack_images_on_software;
+
   std::unique_ptr<Image> bomb_image;
   std::unique_ptr<Image> error_image;
   std::unique_ptr<Image> flag_image;
@@ -185,10 +195,17 @@ class GenericField {
   // The image of the number n, or an empty one for 0 (and for numbers the board never loaded).
   const std::unique_ptr<Image>& digitImage(int n) const;
 
+  // The images each board loads besides the shared ones, for boardImages.
+  std::vector<const std::unique_ptr<Image>*> board_images_;
+
   // One mine-free cell became Open.
   void countOpenedSafeCell();
   static bool isOpenable(const Cell& c) { return c.state == Closed || c.state == QuestionMarked; }
   void pushEvent(AppEvent code) const { pushAppEvent(app_event_type, code); }
+
+ private:
+  std::uint64_t packed_version_ = 0;  // images_version when packBoardImages last ran
+  SDL_Renderer* packed_renderer_ = nullptr;
 };
 
 // Creates the field's first `count` digit images ("digit1.png" ..), dropping the ones before.

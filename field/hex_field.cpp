@@ -23,6 +23,9 @@ HexGameField::HexGameField(int width_px, int height_px, Uint32 event_type, SDL_R
                            bool highlight)
     : GenericField(width_px, height_px, event_type, renderer) {
   blue = highlight;
+  board_images_ = {
+      &blast_image,         &opened_image, &closed_image, &bottom_edge_image, &right_bottom_edge_image,
+      &right_top_edge_image};
   if (initHexImages(renderer, highlight)) {
     computeLayout();
   }
@@ -315,6 +318,7 @@ void HexGameField::drawBoard(SDL_Renderer* renderer, const SDL_Rect* clip) {
   if (renderer == nullptr || clip == nullptr) {
     return;
   }
+  packBoardImages(renderer);
   // Six pixels more on each side catch the overlapping cells of the neighbouring columns.
   int x0 = 0;
   int y0 = 0;

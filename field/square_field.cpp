@@ -52,6 +52,8 @@ SquareGameField::SquareGameField(int width_px, int height_px, Uint32 event_type,
                                  bool highlight)
     : GenericField(width_px, height_px, event_type, renderer) {
   blue = highlight;
+  board_images_ = {&blast_image,       &opened_image,      &closed_image,
+                   &closed_safe_image, &bottom_edge_image, &right_edge_image};
   if (initSquareImages(renderer, highlight)) {
     computeLayout();
   }
@@ -383,6 +385,7 @@ void SquareGameField::drawBoard(SDL_Renderer* renderer, const SDL_Rect* clip) {
   if (renderer == nullptr || clip == nullptr) {
     return;
   }
+  packBoardImages(renderer);
   int x0 = 0;
   int y0 = 0;
   int x1 = 0;

@@ -6,6 +6,8 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+
 namespace orlvane {
 
 namespace {
@@ -37,14 +39,27 @@ bool isOpaque(SDL_Surface* surface) {
   return opaque;
 }
 
-// Decodes a PNG stream into a texture. Opaque pictures (the cell faces) become textures without
-// an alpha channel: they look the same, and a renderer without a GPU can then copy them as plain
-// pixels, several times faster than blending them.
-SDL_Texture* decodeImage(SDL_Renderer* renderer, SDL_RWops* stream) {
-  SDL_Surface* surface = IMG_LoadTyped_RW(stream, 1, "PNG");
-  if (surface == nullptr) {
-    return nullptr;
+// The first of the image folders holding `file` that decodes, as a surface; null when none does.
+SDL_Surface* decodeImageFile(const std::string& file) {
+  for (const char* folder : kImageFolders) {
+    const std::string path = resolveAssetPath(std::string(folder) + "/" + file);
+    SDL_RWops* stream = openAssetStream(findAsset(path));
+    if (stream == nullptr) {
+      continue;
+    }
+    if (SDL_Surface* surface = IMG_LoadTyped_RW(stream, 1, "PNG")) {
+      return surface;
+    }
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "File present but not loading %s\n", path.c_str());
+    SDL_Delay(50);
   }
+  return nullptr;
+}
+
+// Makes a texture of a decoded picture, and frees the picture. Opaque pictures (the cell faces)
+// become textures without an alpha channel: they look the same, and a renderer without a GPU can
+// then copy them as plain pixels, several times faster than blending them.
+SDL_Texture* textureOf(SDL_Renderer* renderer, SDL_Surface* surface) {
   if (surface->format->Amask != 0 && isOpaque(surface)) {
     if (SDL_Surface* plain = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0)) {
       SDL_FreeSurface(surface);
@@ -66,23 +81,17 @@ bool loadImageTexture(Image& image, SDL_Renderer* renderer, const std::string& n
     SDL_DestroyTexture(image.texture);
     image.texture = nullptr;
   }
+  image.packed.reset();
   for (const std::string& candidate : candidates) {
     if (candidate.empty()) {
       continue;
     }
-    for (const char* folder : kImageFolders) {
-      const std::string path = resolveAssetPath(std::string(folder) + "/" + candidate);
-      SDL_RWops* stream = openAssetStream(findAsset(path));
-      if (stream == nullptr) {
-        continue;
-      }
-      image.texture = decodeImage(renderer, stream);
+    if (SDL_Surface* surface = decodeImageFile(candidate)) {
+      image.texture = textureOf(renderer, surface);
       if (image.texture != nullptr) {
         image.is_double = (candidate == double_name);
         return true;
       }
-      SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "File present but not loading %s\n", path.c_str());
-      SDL_Delay(50);
     }
   }
   return false;
@@ -109,6 +118,7 @@ void Image::reload(SDL_Renderer* renderer, bool want_double) {
     SDL_DestroyTexture(texture);
     texture = nullptr;
   }
+  packed.reset();
   width = height = 0;
   if (!loadImageTexture(*this, renderer, name, want_double)) {
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Cannot reload image %s\n", name.c_str());
@@ -121,6 +131,69 @@ void Image::querySize() {
   if (texture != nullptr) {
     SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
   }
+}
+
+bool packImages(SDL_Renderer* renderer, const std::vector<Image*>& images) {
+  struct Piece {
+    Image* image;
+    SDL_Surface* pixels;  // ARGB8888
+    SDL_Rect place;
+  };
+  std::vector<Piece> pieces;
+  bool ok = renderer != nullptr;
+  for (Image* image : images) {
+    if (!ok || image == nullptr || image->texture == nullptr) {
+      continue;
+    }
+    SDL_Surface* decoded = decodeImageFile(image->is_double ? doubleScaleName(image->name) : image->name);
+    SDL_Surface* pixels = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_FreeSurface(decoded);
+    ok = pixels != nullptr;
+    if (ok) {
+      pieces.push_back(Piece{image, pixels, SDL_Rect{0, 0, pixels->w, pixels->h}});
+    }
+  }
+  // Shelves of the tallest first; a pixel of space between pieces keeps each one's edge its own.
+  std::sort(pieces.begin(), pieces.end(),
+            [](const Piece& a, const Piece& b) { return a.place.h > b.place.h; });
+  constexpr int kShelfWidth = 512;
+  int x = 0, y = 0, shelf = 0, width = 0;
+  for (Piece& piece : pieces) {
+    if (x > 0 && x + piece.place.w > kShelfWidth) {
+      x = 0;
+      y += shelf + 1;
+      shelf = 0;
+    }
+    piece.place.x = x;
+    piece.place.y = y;
+    x += piece.place.w + 1;
+    shelf = std::max(shelf, piece.place.h);
+    width = std::max(width, x);
+  }
+  SDL_Surface* sheet = nullptr;
+  if (ok && !pieces.empty()) {
+    sheet = SDL_CreateRGBSurfaceWithFormat(0, width, y + shelf, 32, SDL_PIXELFORMAT_ARGB8888);
+    ok = sheet != nullptr;
+  }
+  for (Piece& piece : pieces) {
+    if (ok) {
+      SDL_SetSurfaceBlendMode(piece.pixels, SDL_BLENDMODE_NONE);
+      ok = SDL_BlitSurface(piece.pixels, nullptr, sheet, &piece.place) == 0;
+    }
+    SDL_FreeSurface(piece.pixels);
+  }
+  SDL_Texture* texture = ok && sheet ? SDL_CreateTextureFromSurface(renderer, sheet) : nullptr;
+  SDL_FreeSurface(sheet);
+  if (texture == nullptr) {
+    return ok && pieces.empty();
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  const std::shared_ptr<SDL_Texture> shared(texture, SDL_DestroyTexture);
+  for (const Piece& piece : pieces) {
+    piece.image->packed = shared;
+    piece.image->packed_source = piece.place;
+  }
+  return true;
 }
 
 }  // namespace orlvane

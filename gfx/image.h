@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace orlvane {
 
@@ -23,6 +25,11 @@ class Image {
   int height = 0;
   bool is_double = false;  // the loaded file is the "@2x" variant of `name`
   std::string name;        // the bare single-size name asked for ("bomb.png")
+  // The same pixels in a texture shared with other images (packImages), at `packed_source`:
+  // drawing several images from one texture spares the renderer a switch for each. Dropped
+  // whenever the image loads again.
+  std::shared_ptr<SDL_Texture> packed;
+  SDL_Rect packed_source{0, 0, 0, 0};
 
  private:
   void querySize();
@@ -31,5 +38,11 @@ class Image {
 // Searches the five image folders for `name` (and its double-scale form), preferring the scale
 // asked for; sets the texture and is_double of `image`.
 bool loadImageTexture(Image& image, SDL_Renderer* renderer, const std::string& name, bool want_double);
+
+// Puts the pixels of every image that has a texture side by side into one new texture of
+// `renderer`, decoded again from the file each one loaded, and points the images at it. Opaque
+// images keep full alpha there, so blending them draws exactly their pixels. False, with the
+// images left as they were, when the pixels or the texture cannot be had.
+bool packImages(SDL_Renderer* renderer, const std::vector<Image*>& images);
 
 }  // namespace orlvane

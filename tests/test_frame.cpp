@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orlvane {
@@ -25,21 +27,29 @@ const test::BoardText kBoard = {
     ".........*..........", ".........*..........",
 };
 
-// Run twice: painting only the changed areas into the window's own pixels, and keeping the
-// picture in a texture (what renderers that swap whole frames use).
-class FrameTest : public ::testing::TestWithParam<bool>, protected test::AppMouse {
+// Painting only the changed areas into the window's own pixels; keeping the picture in a texture
+// (what renderers that swap whole frames use); and the first again with the board's images packed
+// into one texture (what the accelerated renderers draw from), against full repaints from the
+// images' own textures.
+enum class Way { Texture, WindowPixels, PackedImages };
+
+class FrameTest : public ::testing::TestWithParam<Way>, protected test::AppMouse {
  protected:
   void SetUp() override {
     mouse_target = &app;
     app.settings.empty_rows_option = 0;  // completed lines get the safe mark
-    app.use_window_pixels = GetParam();
+    app.use_window_pixels = GetParam() != Way::Texture;
+    GenericField::pack_images_on_software = GetParam() == Way::PackedImages;
     const SDL_Point size = logicalSize(false, 20, 10);
     ASSERT_TRUE(app.init(false, true, size.x, size.y, true));
     ASSERT_EQ(app.presenter.mode(), WindowPresenter::Mode::Surface);  // the test renderer's
     app.newGame(app.settings);
     drain();
   }
-  void TearDown() override { app.cleanup(); }
+  void TearDown() override {
+    app.cleanup();
+    GenericField::pack_images_on_software = false;
+  }
 
   // The board drawn as text, on the application's renderer and scale, with the game's options.
   void useBoard(const test::BoardText& text) {
@@ -83,9 +93,19 @@ class FrameTest : public ::testing::TestWithParam<bool>, protected test::AppMous
     const auto* bytes = static_cast<const Uint8*>(surface->pixels);
     const std::vector<Uint8> kept_surface(bytes,
                                           bytes + static_cast<std::size_t>(surface->pitch) * surface->h);
+    // The reference draws every image from its own texture.
+    std::vector<std::pair<Image*, std::shared_ptr<SDL_Texture>>> packs;
+    for (Image* image : app.game_field->boardImages()) {
+      EXPECT_EQ(image->packed != nullptr, GetParam() == Way::PackedImages) << image->name;
+      if (!packs.empty()) {
+        EXPECT_EQ(image->packed, packs.front().second) << "one texture for all";
+      }
+      packs.emplace_back(image, std::move(image->packed));
+    }
     app.keep_board_picture = false;
     app.redraw();
     const std::vector<Uint32> full = windowPixels();
+    for (auto& [image, pack] : packs) image->packed = std::move(pack);
     app.keep_board_picture = true;
     std::copy(kept_surface.begin(), kept_surface.end(), static_cast<Uint8*>(surface->pixels));
     ASSERT_EQ(kept.size(), full.size());
@@ -323,10 +343,21 @@ TEST(MergeTouchingAreas, JoinsNeighboursAndKeepsTheRest) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, FrameTest, ::testing::Bool(), [](const auto& info) {
-  return std::string(info.param ? "WindowPixels" : "Texture");
-});
-INSTANTIATE_TEST_SUITE_P(WindowPixels, AreaFrameTest, ::testing::Values(true));
+std::string wayName(const ::testing::TestParamInfo<Way>& info) {
+  switch (info.param) {
+    case Way::Texture:
+      return "Texture";
+    case Way::WindowPixels:
+      return "WindowPixels";
+    case Way::PackedImages:
+      return "PackedImages";
+  }
+  return "";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FrameTest,
+                         ::testing::Values(Way::Texture, Way::WindowPixels, Way::PackedImages), wayName);
+INSTANTIATE_TEST_SUITE_P(WindowPixels, AreaFrameTest, ::testing::Values(Way::WindowPixels));
 
 }  // namespace
 }  // namespace orlvane
