@@ -153,21 +153,23 @@ bool packImages(SDL_Renderer* renderer, const std::vector<Image*>& images) {
       pieces.push_back(Piece{image, pixels, SDL_Rect{0, 0, pixels->w, pixels->h}});
     }
   }
-  // Shelves of the tallest first; a pixel of space between pieces keeps each one's edge its own.
+  // Shelves of the tallest first. Each piece gets a border of copies of its own edge pixels, so
+  // that a renderer told to filter (a hint a player may set) blends a piece's edge with itself,
+  // as it does for an image in a texture of its own, and never with its neighbour.
   std::sort(pieces.begin(), pieces.end(),
             [](const Piece& a, const Piece& b) { return a.place.h > b.place.h; });
   constexpr int kShelfWidth = 512;
   int x = 0, y = 0, shelf = 0, width = 0;
   for (Piece& piece : pieces) {
-    if (x > 0 && x + piece.place.w > kShelfWidth) {
+    if (x > 0 && x + piece.place.w + 2 > kShelfWidth) {
       x = 0;
-      y += shelf + 1;
+      y += shelf;
       shelf = 0;
     }
-    piece.place.x = x;
-    piece.place.y = y;
-    x += piece.place.w + 1;
-    shelf = std::max(shelf, piece.place.h);
+    piece.place.x = x + 1;
+    piece.place.y = y + 1;
+    x += piece.place.w + 2;
+    shelf = std::max(shelf, piece.place.h + 2);
     width = std::max(width, x);
   }
   SDL_Surface* sheet = nullptr;
@@ -176,9 +178,17 @@ bool packImages(SDL_Renderer* renderer, const std::vector<Image*>& images) {
     ok = sheet != nullptr;
   }
   for (Piece& piece : pieces) {
-    if (ok) {
-      SDL_SetSurfaceBlendMode(piece.pixels, SDL_BLENDMODE_NONE);
-      ok = SDL_BlitSurface(piece.pixels, nullptr, sheet, &piece.place) == 0;
+    SDL_SetSurfaceBlendMode(piece.pixels, SDL_BLENDMODE_NONE);
+    const SDL_Rect& at = piece.place;
+    // (0, 0) is the piece itself; the others are its edges and corners, copied from its outermost
+    // pixels.
+    for (int dy = -1; dy <= 1 && ok; ++dy) {
+      for (int dx = -1; dx <= 1 && ok; ++dx) {
+        SDL_Rect from{dx > 0 ? at.w - 1 : 0, dy > 0 ? at.h - 1 : 0, dx == 0 ? at.w : 1, dy == 0 ? at.h : 1};
+        SDL_Rect to{dx < 0 ? at.x - 1 : at.x + (dx > 0 ? at.w : 0),
+                    dy < 0 ? at.y - 1 : at.y + (dy > 0 ? at.h : 0), from.w, from.h};
+        ok = SDL_BlitSurface(piece.pixels, &from, sheet, &to) == 0;
+      }
     }
     SDL_FreeSurface(piece.pixels);
   }

@@ -8,10 +8,12 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orlvane {
 namespace {
@@ -245,6 +247,51 @@ TEST_F(EmbeddedDecoding, LoadingAgainReleasesTheTextureHeld) {
   }
   ASSERT_TRUE(loadImageTexture(image, renderer_, "bomb.png", true));
   EXPECT_EQ(SDL_GetNumAllocations(), settled);
+}
+
+// Packed images share one texture; each one's place there holds its own pixels, framed by copies of
+// its outermost pixels. An image without a texture stays out.
+TEST_F(EmbeddedDecoding, PackedImagesKeepTheirPixelsFramedByTheirEdges) {
+  ScopedEnv prefix("ASSET_PREFIX", nullptr);
+  Image bomb(renderer_, "bomb.png", true);              // translucent, at double scale
+  Image opened(renderer_, "opened_square.png", false);  // opaque
+  Image digit(renderer_, "digit3.png", false);
+  Image missing(renderer_, "nothing.png", false);
+  ASSERT_TRUE(packImages(renderer_, {&bomb, &opened, &digit, &missing}));
+  EXPECT_EQ(missing.packed, nullptr);
+  ASSERT_NE(bomb.packed, nullptr);
+  SDL_SetTextureBlendMode(bomb.packed.get(), SDL_BLENDMODE_NONE);  // compare every pixel as stored
+  auto pixels = [this](SDL_Texture* texture, const SDL_Rect* from, const SDL_Rect& to) {
+    SDL_SetRenderDrawColor(renderer_, 1, 2, 3, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture, from, &to);
+    std::vector<Uint32> out(static_cast<std::size_t>(64 * 64));
+    EXPECT_EQ(SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), 64 * 4), 0);
+    return out;
+  };
+  for (Image* image : {&bomb, &opened, &digit}) {
+    SCOPED_TRACE(image->name);
+    ASSERT_EQ(image->packed, bomb.packed);
+    const SDL_Rect& at = image->packed_source;
+    ASSERT_EQ(at.w, image->width);
+    ASSERT_EQ(at.h, image->height);
+    SDL_SetTextureBlendMode(image->texture, SDL_BLENDMODE_NONE);
+    const SDL_Rect inside{1, 1, at.w, at.h};
+    const std::vector<Uint32> own = pixels(image->texture, nullptr, inside);
+    const SDL_Rect framed{at.x - 1, at.y - 1, at.w + 2, at.h + 2};
+    const std::vector<Uint32> packed = pixels(bomb.packed.get(), &framed, SDL_Rect{0, 0, at.w + 2, at.h + 2});
+    auto px = [](const std::vector<Uint32>& p, int x, int y) {
+      return p[static_cast<std::size_t>(y * 64 + x)];
+    };
+    for (int y = 0; y < at.h + 2; ++y) {
+      for (int x = 0; x < at.w + 2; ++x) {
+        // The nearest pixel of the image itself.
+        const int ix = std::clamp(x, 1, at.w);
+        const int iy = std::clamp(y, 1, at.h);
+        ASSERT_EQ(px(packed, x, y), px(own, ix, iy)) << "at " << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST_F(EmbeddedDecoding, MissingImageHasNoTexture) {
