@@ -225,6 +225,7 @@ void GameApp::drawHeader() {
 
 void GameApp::redraw() {
   ++frames_presented;
+  presenter.beginFrame();
   const HeaderLook header = headerLook();
   const bool in_window = use_window_pixels && presenter.mode() != WindowPresenter::Mode::Swap;
   if (in_window != keeps_in_window_) {

@@ -36,7 +36,8 @@ void WindowPresenter::detach() {
   x11_ = nullptr;
   set_error_handler_ = nullptr;
   sync_ = nullptr;
-  attached_w_ = attached_h_ = 0;
+  get_geometry_ = nullptr;
+  buffer_w_ = buffer_h_ = -1;
   last_presented.clear();
 }
 
@@ -90,9 +91,12 @@ bool WindowPresenter::attachOpenGl() {
   if (x11_ != nullptr) {
     set_error_handler_ = reinterpret_cast<SetErrorHandler>(SDL_LoadFunction(x11_, "XSetErrorHandler"));
     sync_ = reinterpret_cast<Sync>(SDL_LoadFunction(x11_, "XSync"));
+    get_geometry_ = reinterpret_cast<GetGeometry>(SDL_LoadFunction(x11_, "XGetGeometry"));
   }
-  SDL_GetRendererOutputSize(renderer_, &attached_w_, &attached_h_);
-  return copy_sub_buffer_ != nullptr && set_error_handler_ != nullptr && sync_ != nullptr;
+  // Creating the renderer bound the context: the buffer has the window's size of that moment.
+  SDL_GetRendererOutputSize(renderer_, &buffer_w_, &buffer_h_);
+  return copy_sub_buffer_ != nullptr && set_error_handler_ != nullptr && sync_ != nullptr &&
+         get_geometry_ != nullptr;
 #else
   return false;
 #endif
@@ -108,6 +112,48 @@ int recordXError(void* /*display*/, void* /*event*/) {
 }
 
 }  // namespace
+
+bool WindowPresenter::serverSize(int& w, int& h) const {
+  unsigned long root = 0;
+  int x = 0;
+  int y = 0;
+  unsigned int width = 0;
+  unsigned int height = 0;
+  unsigned int border = 0;
+  unsigned int depth = 0;
+  if (get_geometry_(display_, drawable_, &root, &x, &y, &width, &height, &border, &depth) == 0) {
+    return false;
+  }
+  w = static_cast<int>(width);
+  h = static_cast<int>(height);
+  return true;
+}
+
+void WindowPresenter::beginFrame() {
+  if (mode_ != Mode::GlSubBuffer) {
+    return;
+  }
+  int w = 0;
+  int h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (w == buffer_w_ && h == buffer_h_) {
+    return;
+  }
+  // Mesa sizes the buffer from the server's window at the first drawing after a swap. Swapped now,
+  // the buffer shows what the window shows already (the copies kept the two alike), and this
+  // frame's drawing gets a buffer of the new size, once the server has the size SDL draws for.
+  // Until then frames are swapped whole (present), and every frame tries again.
+  pixels_valid_ = false;
+  int server_w = 0;
+  int server_h = 0;
+  if (!serverSize(server_w, server_h) || server_w != w || server_h != h ||
+      SDL_GL_MakeCurrent(window_, context_) != 0) {
+    return;
+  }
+  SDL_GL_SwapWindow(window_);
+  buffer_w_ = w;
+  buffer_h_ = h;
+}
 
 bool WindowPresenter::copyRects(int h) {
   // A copy reaching past Mesa's back buffer is an X error, and Xlib's default handler ends the
@@ -156,13 +202,17 @@ void WindowPresenter::present(const std::vector<SDL_Rect>& areas) {
       return;
     case Mode::GlSubBuffer:
       SDL_RenderFlush(renderer_);
+      if (w != buffer_w_ || h != buffer_h_) {
+        // Drawn for a size the buffer does not have (yet): swapped whole; beginFrame tries again.
+        pixels_valid_ = false;
+        last_presented.assign(1, output);
+        SDL_RenderPresent(renderer_);
+        return;
+      }
       // The copy flushes and reads the current context: after the settings window drew, that
-      // may be the other window's.
-      // Mesa sizes its back buffer from the server's window at times of its own choosing, so
-      // once the window's size has changed the two cannot be known to agree: from then on frames
-      // are swapped whole, as on any other renderer. The same goes when a copy fails.
-      if (w != attached_w_ || h != attached_h_ || SDL_GL_MakeCurrent(window_, context_) != 0 ||
-          !copyRects(h)) {
+      // may be the other window's. A copy the server refuses, or a context that cannot be made
+      // current, sends every later frame the whole-swap way.
+      if (SDL_GL_MakeCurrent(window_, context_) != 0 || !copyRects(h)) {
         mode_ = Mode::Swap;
         pixels_valid_ = false;
         last_presented.assign(1, output);

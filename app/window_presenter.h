@@ -11,9 +11,8 @@ namespace orlvane {
 // only the areas that changed. That holds for the software renderer, which draws into the window's
 // own surface and shows it by rectangles, and for OpenGL on a software rasteriser offering
 // GLX_MESA_copy_sub_buffer: there the back buffer is never swapped, only copied to the window by
-// rectangles, for as long as the window keeps the size it was made with. On such a rasteriser a
-// full swap copies the whole window on the processor, which costs more than the rest of the frame;
-// elsewhere (a GPU), and after a resize, frames are swapped whole, as SDL does.
+// rectangles. On such a rasteriser a full swap copies the whole window on the processor, which
+// costs more than the rest of the frame; elsewhere (a GPU), frames are swapped whole, as SDL does.
 class WindowPresenter {
  public:
   enum class Mode {
@@ -37,6 +36,9 @@ class WindowPresenter {
   // frame must be painted and shown whole.
   void invalidate() { pixels_valid_ = false; }
 
+  // To be called before a frame is drawn. After the window's size changed, it brings the back
+  // buffer to the new size where it can, and then the frame must be painted whole (keepsPixels).
+  void beginFrame();
   // Shows what was drawn: the given areas (window pixels) or, with none, the whole window.
   void present(const std::vector<SDL_Rect>& areas);
 
@@ -48,7 +50,11 @@ class WindowPresenter {
   using XErrorHandler = int (*)(void* display, void* event);
   using SetErrorHandler = XErrorHandler (*)(XErrorHandler handler);
   using Sync = int (*)(void* display, int discard);
+  using GetGeometry = int (*)(void* display, unsigned long drawable, unsigned long* root, int* x, int* y,
+                              unsigned int* w, unsigned int* h, unsigned int* border, unsigned int* depth);
   bool attachOpenGl();
+  // The window's size as the X server has it now; false when it cannot be asked.
+  bool serverSize(int& w, int& h) const;
   // Copies last_presented to the window; false when the server refused a copy.
   bool copyRects(int h);
 
@@ -63,7 +69,10 @@ class WindowPresenter {
   void* x11_ = nullptr;
   SetErrorHandler set_error_handler_ = nullptr;
   Sync sync_ = nullptr;
-  int attached_w_ = 0, attached_h_ = 0;  // the output's size when the renderer was made
+  GetGeometry get_geometry_ = nullptr;
+  // The back buffer's size, as far as it is known: Mesa sizes it from the server's window at the
+  // first drawing after a swap, and copies flip rows by that size. -1 when not known.
+  int buffer_w_ = -1, buffer_h_ = -1;
 };
 
 }  // namespace orlvane

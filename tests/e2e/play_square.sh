@@ -62,16 +62,7 @@ wait_for "time counter at 1 or more" time_at_least 1
 t1="$(counter 303)"
 wait_for "time counter past $t1" time_at_least $((t1 + 1))
 
-# Frames during play repaint only what changed. Hidden and shown again, the window is painted
-# whole, and its board must look exactly as those partial frames left it. (The header is left out
-# of the comparison: the clock ticks on.)
-screenshot "$win" "$WORK/played.png"
-xdotool windowunmap --sync "$win"
-xdotool windowmap --sync "$win"
-wait_frame "$win" "$WORK/repainted.png"
-for f in played repainted; do convert "$WORK/$f.png" -chop 0x110 "$WORK/${f}_board.png"; done
-[ "$(shot_signature "$WORK/played_board.png")" = "$(shot_signature "$WORK/repainted_board.png")" ] ||
-  fail "the board painted whole differs from the board the partial frames left"
+expect_whole_repaint_matches "$win"
 focus_window "$win"
 
 # The face starts a new game: every cell closed again, both counters reset.

@@ -5,6 +5,7 @@
 # Usage: settings.sh path/to/orlvane source-dir
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 GAME="$1"
+ASSETS="$2/assets"
 CONFIG="$WORK/home/orlvane.ini"
 
 # The host this build opens, from the build's own cache; the address must be exactly this one.
@@ -22,6 +23,9 @@ chmod +x "$WORK/bin/xdg-open"
 # Window points of the settings window (14-point text; the layout is fixed by its widgets).
 GEAR=(578 66)                 # the main window's settings button, at double scale
 WIDTH_SLIDER_RIGHT=(170 189)  # right end of the width slider's track
+WIDTH_SLIDER_LEFT=(30 189)
+HEIGHT_SLIDER_LEFT=(192 189)
+HEIGHT_SLIDER_MIDDLE=(260 189)
 ABOUT=(62 529)                # About, and Back in its place
 OK=(298 529)                  # OK, and Tutorial in its place on the About page
 
@@ -47,6 +51,33 @@ file_has_width() {  # width
 }
 at_corner() {
   xwininfo -id "$win" | grep -q 'Absolute upper-left X:  0$' && xwininfo -id "$win" | grep -q 'Absolute upper-left Y:  0$'
+}
+some_cell_open() {  # columns rows
+  screenshot "$win" "$WORK/opened.png"
+  local closed
+  closed="$(board closed "$WORK/opened.png" "$ASSETS" "$1" "$2" | cut -d' ' -f1)"
+  echo "$closed closed cells"
+  [ "$closed" -lt $(($1 * $2)) ]
+}
+main_resized() {  # w-before h-before w-after h-after; "<", ">" or "=" against the size before
+  local w h
+  read -r w h < <(window_size "$win")
+  echo "main window $w x $h"
+  [ "$(cmp_sign "$w" "$1")" = "$3" ] && [ "$(cmp_sign "$h" "$2")" = "$4" ]
+}
+cmp_sign() { if [ "$1" -lt "$2" ]; then echo "<"; elif [ "$1" -gt "$2" ]; then echo ">"; else echo "="; fi; }
+# Opens cells on the board as it now is, and checks the partial frames against a whole repaint.
+play_and_compare() {  # what
+  local w h columns rows
+  read -r w h < <(window_size "$win")
+  columns=$(((w / 2 - 40) / 16))
+  rows=$(((h / 2 - 83) / 16))
+  GEAR=($((2 * (16 * columns + 40 - 77 + 6))) 66)
+  focus_window "$win"
+  click_at "$win" 1 $(cell_point 3 3)
+  wait_for "an area opened on the $1 board" some_cell_open "$columns" "$rows"
+  wait_frame "$win" "$WORK/played_$1.png"
+  expect_whole_repaint_matches "$win"
 }
 url_opened() {
   [ -s "$WORK/opened" ] || { echo "no address yet"; return 1; }
@@ -94,6 +125,12 @@ grep -q "note" "$CONFIG" && fail "the rewritten file kept an old line"
 GEAR=($((2 * (16 * 48 + 40 - 77 + 6))) 66)  # the gear follows the wider window's right edge
 xdotool windowmove --sync "$win" 0 0 2>/dev/null || xdotool windowmove "$win" 0 0
 wait_for "main window in the screen's corner" at_corner
+# After a resize, play still shows exactly what a whole repaint shows.
+focus_window "$win"
+click_at "$win" 1 $(cell_point 30 5)
+wait_for "an area opened on the wider board" some_cell_open 48 10
+wait_frame "$win" "$WORK/wide.png"
+expect_whole_repaint_matches "$win"
 open_dialog
 click_at "$dlg" 1 "${ABOUT[@]}"
 wait_for "the title About Orlvane" dialog_titled "$dlg" "About Orlvane"
@@ -115,6 +152,23 @@ named_window "Orlvane" >/dev/null || fail "the main window went away while the d
 focus_window "$dlg"
 xdotool key Escape
 wait_for "the settings window to close" no_window "Game Settings"
+
+# Narrower and taller, then shorter again: after every resize, play shows what a whole repaint shows.
+open_dialog
+click_at "$dlg" 1 "${WIDTH_SLIDER_LEFT[@]}"
+click_at "$dlg" 1 "${HEIGHT_SLIDER_MIDDLE[@]}"
+click_at "$dlg" 1 "${OK[@]}"
+wait_for "the settings window to close on OK" no_window "Game Settings"
+wait_for "main window narrower and taller" main_resized 1616 486 "<" ">"
+play_and_compare "narrow and tall"
+read -r tall_w tall_h < <(window_size "$win")
+open_dialog
+click_at "$dlg" 1 "${HEIGHT_SLIDER_LEFT[@]}"
+click_at "$dlg" 1 "${OK[@]}"
+wait_for "the settings window to close on OK" no_window "Game Settings"
+wait_for "main window shorter" main_resized "$tall_w" "$tall_h" "=" "<"
+play_and_compare "narrow and short"
+
 close_window "$win"
 wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "closing the window exited with $EXIT_STATUS"

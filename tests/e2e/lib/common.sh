@@ -173,6 +173,20 @@ wait_frame() {  # window-id output.png
   wait_for "complete frame in window $1" frame_ready "$1" "$2"
 }
 
+# Frames during play repaint only what changed. Hidden and shown again, the window is painted
+# whole, and its board must look exactly as those partial frames left it. (The header is left out
+# of the comparison: the clock ticks on.)
+expect_whole_repaint_matches() {  # window-id
+  screenshot "$1" "$WORK/played.png"
+  xdotool windowunmap --sync "$1"
+  xdotool windowmap --sync "$1"
+  wait_frame "$1" "$WORK/repainted.png"
+  local f
+  for f in played repainted; do convert "$WORK/$f.png" -chop 0x110 "$WORK/${f}_board.png"; done
+  [ "$(shot_signature "$WORK/played_board.png")" = "$(shot_signature "$WORK/repainted_board.png")" ] ||
+    fail "the board painted whole differs from the board the partial frames left"
+}
+
 # Gives the window the input focus before any click, so that no click races a focus change.
 focus_window() {  # window-id
   xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
