@@ -200,27 +200,26 @@ void WindowPresenter::present(const std::vector<SDL_Rect>& areas) {
       }
       pixels_valid_ = true;
       return;
-    case Mode::GlSubBuffer:
+    case Mode::GlSubBuffer: {
       SDL_RenderFlush(renderer_);
-      if (w != buffer_w_ || h != buffer_h_) {
-        // Drawn for a size the buffer does not have (yet): swapped whole; beginFrame tries again.
-        pixels_valid_ = false;
-        last_presented.assign(1, output);
-        SDL_RenderPresent(renderer_);
-        return;
-      }
       // The copy flushes and reads the current context: after the settings window drew, that
-      // may be the other window's. A copy the server refuses, or a context that cannot be made
-      // current, sends every later frame the whole-swap way.
-      if (SDL_GL_MakeCurrent(window_, context_) != 0 || !copyRects(h)) {
-        mode_ = Mode::Swap;
-        pixels_valid_ = false;
-        last_presented.assign(1, output);
-        SDL_RenderPresent(renderer_);
+      // may be the other window's.
+      const bool sized = w == buffer_w_ && h == buffer_h_;
+      if (sized && SDL_GL_MakeCurrent(window_, context_) == 0 && copyRects(h)) {
+        pixels_valid_ = true;
         return;
       }
-      pixels_valid_ = true;
+      // Drawn for a size the buffer does not have (yet): swapped whole, and beginFrame tries
+      // again. A copy the server refused, or a context that could not be made current: every
+      // later frame goes the whole-swap way.
+      if (sized) {
+        mode_ = Mode::Swap;
+      }
+      pixels_valid_ = false;
+      last_presented.assign(1, output);
+      SDL_RenderPresent(renderer_);
       return;
+    }
   }
 }
 
