@@ -20,18 +20,6 @@ set(ORLVANE_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR}
 set(ORLVANE_DEB_BINDIR games CACHE STRING "Folder, under /usr, of the executable in the Debian package")
 
 install(TARGETS orlvane RUNTIME DESTINATION ${ORLVANE_INSTALL_BINDIR} COMPONENT Prefix)
-install(TARGETS orlvane RUNTIME DESTINATION ${ORLVANE_DEB_BINDIR} COMPONENT Debian EXCLUDE_FROM_ALL)
-# strip alone leaves the compiler's .comment and the .note section; Debian's own packages drop
-# both (as dh_strip does), and lintian reports a binary that keeps them.
-install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded --remove-section=.comment
-                                      --remove-section=.note
-                                      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ORLVANE_DEB_BINDIR}/orlvane\"
-                              RESULT_VARIABLE strip_status)
-              if(NOT strip_status EQUAL 0)
-                message(FATAL_ERROR \"Stripping the packaged orlvane failed: \${strip_status}\")
-              endif()"
-        COMPONENT Debian EXCLUDE_FROM_ALL)
-
 install(FILES ${ORLVANE_PACKAGING_DIR}/${ORLVANE_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
@@ -65,37 +53,52 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/assets/assets/
 install(FILES ${ORLVANE_PACKAGING_DIR}/orlvane.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT Prefix)
 
 set(ORLVANE_MAINTAINER "Orlvane developers <games@orlvane.games>"
-    CACHE STRING "Maintainer named in the Debian package (name <address>)")
+    CACHE STRING "Maintainer named in the Debian package and its changelog (name <address>)")
 
-# Debian's documentation files: compressed with gzip -9n (no name, no time stamp, so the same
-# sources give the same package), built with the game.
-configure_file(${ORLVANE_PACKAGING_DIR}/debian/changelog.in ${PROJECT_BINARY_DIR}/packaging/changelog.Debian
-               @ONLY)
-set(ORLVANE_DEB_GZIPPED "")
-foreach(pair IN ITEMS "${ORLVANE_PACKAGING_DIR}/orlvane.6|orlvane.6.gz"
-                      "${PROJECT_BINARY_DIR}/packaging/changelog.Debian|changelog.Debian.gz")
-  string(REPLACE "|" ";" pair "${pair}")
-  list(GET pair 0 in)
-  list(GET pair 1 out)
-  set(out ${PROJECT_BINARY_DIR}/packaging/${out})
-  add_custom_command(OUTPUT ${out}
-                     COMMAND sh -c "gzip -9n <\"$1\" >\"$2\"" sh ${in} ${out}
-                     DEPENDS ${in}
-                     COMMENT "Compressing ${out}"
-                     VERBATIM)
-  list(APPEND ORLVANE_DEB_GZIPPED ${out})
-endforeach()
-add_custom_target(orlvane_deb_docs ALL DEPENDS ${ORLVANE_DEB_GZIPPED})
-install(FILES ${PROJECT_BINARY_DIR}/packaging/orlvane.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6
-        COMPONENT Debian EXCLUDE_FROM_ALL)
-install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz ${ORLVANE_PACKAGING_DIR}/debian/copyright
-        DESTINATION ${ORLVANE_DOC_DIR} COMPONENT Debian EXCLUDE_FROM_ALL)
-# The tutorial registered with doc-base, so that documentation browsers list it.
-install(FILES ${ORLVANE_PACKAGING_DIR}/debian/doc-base DESTINATION ${CMAKE_INSTALL_DATADIR}/doc-base
-        RENAME orlvane.orlvane-tutorial COMPONENT Debian EXCLUDE_FROM_ALL)
-# The tags lintian may not judge right for this package, each with its reason.
-install(FILES ${ORLVANE_PACKAGING_DIR}/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-        RENAME orlvane COMPONENT Debian EXCLUDE_FROM_ALL)
+# The Debian layout, for the package only (Linux: it needs sh and gzip at build time).
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  install(TARGETS orlvane RUNTIME DESTINATION ${ORLVANE_DEB_BINDIR} COMPONENT Debian EXCLUDE_FROM_ALL)
+  # strip alone leaves the compiler's .comment and the .note section; Debian's own packages drop
+  # both (as dh_strip does), and lintian reports a binary that keeps them.
+  install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded --remove-section=.comment
+                                        --remove-section=.note
+                                        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ORLVANE_DEB_BINDIR}/orlvane\"
+                                RESULT_VARIABLE strip_status)
+                if(NOT strip_status EQUAL 0)
+                  message(FATAL_ERROR \"Stripping the packaged orlvane failed: \${strip_status}\")
+                endif()"
+          COMPONENT Debian EXCLUDE_FROM_ALL)
+
+  # Debian's documentation files: compressed with gzip -9n (no name, no time stamp, so the same
+  # sources give the same package), built with the game.
+  configure_file(${ORLVANE_PACKAGING_DIR}/debian/changelog.in ${PROJECT_BINARY_DIR}/packaging/changelog.Debian
+                 @ONLY)
+  set(ORLVANE_DEB_GZIPPED "")
+  foreach(pair IN ITEMS "${ORLVANE_PACKAGING_DIR}/orlvane.6|orlvane.6.gz"
+                        "${PROJECT_BINARY_DIR}/packaging/changelog.Debian|changelog.Debian.gz")
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 in)
+    list(GET pair 1 out)
+    set(out ${PROJECT_BINARY_DIR}/packaging/${out})
+    add_custom_command(OUTPUT ${out}
+                       COMMAND sh -c "gzip -9n <\"$1\" >\"$2\"" sh ${in} ${out}
+                       DEPENDS ${in}
+                       COMMENT "Compressing ${out}"
+                       VERBATIM)
+    list(APPEND ORLVANE_DEB_GZIPPED ${out})
+  endforeach()
+  add_custom_target(orlvane_deb_docs ALL DEPENDS ${ORLVANE_DEB_GZIPPED})
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/orlvane.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6
+          COMPONENT Debian EXCLUDE_FROM_ALL)
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz ${ORLVANE_PACKAGING_DIR}/debian/copyright
+          DESTINATION ${ORLVANE_DOC_DIR} COMPONENT Debian EXCLUDE_FROM_ALL)
+  # The tutorial registered with doc-base, so that documentation browsers list it.
+  install(FILES ${ORLVANE_PACKAGING_DIR}/debian/doc-base DESTINATION ${CMAKE_INSTALL_DATADIR}/doc-base
+          RENAME orlvane.orlvane-tutorial COMPONENT Debian EXCLUDE_FROM_ALL)
+  # The tags lintian may not judge right for this package, each with its reason.
+  install(FILES ${ORLVANE_PACKAGING_DIR}/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+          RENAME orlvane COMPONENT Debian EXCLUDE_FROM_ALL)
+endif()
 
 # Debian package: `cpack -G DEB` in the build folder writes orlvane_<version>-<release>_<arch>.deb.
 set(CPACK_GENERATOR "DEB")
@@ -125,10 +128,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # plugin, which SDL loads at run time and so dpkg-shlibdeps cannot see.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo")
 set(CPACK_STRIP_FILES ON)
-# The shared files and the Debian layout; never the Prefix component.
-set(CPACK_INSTALL_CMAKE_PROJECTS
-    "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/"
-    "${PROJECT_BINARY_DIR};${PROJECT_NAME};Debian;/")
 # A sanitized binary would drag the sanitizer runtimes in as dependencies; such a build is for the
 # tests, not for players. Decided here: cpack reads its file without this project's policies.
 set(ORLVANE_CPACK_CHECKS ${PROJECT_BINARY_DIR}/packaging/CPackChecks.cmake)
@@ -138,5 +137,12 @@ if(ORLVANE_SANITIZE)
 else()
   file(WRITE ${ORLVANE_CPACK_CHECKS} "# A build without sanitizers: nothing to refuse.\n")
 endif()
+# cpack reads the file once per generator: the Debian package takes the shared files and the Debian
+# layout, never the Prefix component; other generators keep their default, every component.
+file(APPEND ${ORLVANE_CPACK_CHECKS}
+     "if(CPACK_GENERATOR STREQUAL \"DEB\")\n"
+     "  set(CPACK_INSTALL_CMAKE_PROJECTS \"${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/;"
+     "${PROJECT_BINARY_DIR};${PROJECT_NAME};Debian;/\")\n"
+     "endif()\n")
 set(CPACK_PROJECT_CONFIG_FILE ${ORLVANE_CPACK_CHECKS})
 include(CPack)
