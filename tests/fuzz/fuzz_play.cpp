@@ -122,8 +122,9 @@ struct Tally {
   long keys = 0;
   long quits = 0;
   long first_clicks = 0;
-  long line_layouts = 0;  // fresh one-mine-per-line layouts checked
-  long count_frames = 0;  // frames whose row and column counts were read back from the pixels
+  long line_layouts = 0;           // fresh one-mine-per-line layouts checked
+  long count_frames = 0;           // frames whose row and column counts were read back from the pixels
+  long negative_count_frames = 0;  // those with more flags than mines on a line
   long new_settings = 0;
 };
 
@@ -202,14 +203,15 @@ class PlayFuzzer {
     std::printf(
         "seed %u: %ld events in %.1f s (%.0f a second), %ld board clicks, %ld first clicks, %ld games "
         "started, "
-        "%ld won, %ld lost, %ld line layouts, %ld count frames, %ld settings windows (%ld events into them, "
+        "%ld won, %ld lost, %ld line layouts, %ld count frames (%ld with a negative count), %ld settings "
+        "windows (%ld events into them, "
         "%ld boxes ticked, %ld kept and saved, %ld discarded), %ld keys, %ld quits, %ld tutorial requests, "
         "%ld new settings: %s\n",
         seed_, tally_.events, seconds, seconds > 0 ? static_cast<double>(tally_.events) / seconds : 0.0,
         tally_.clicks_on_board, tally_.first_clicks, tally_.games, tally_.won, tally_.lost,
-        tally_.line_layouts, tally_.count_frames, tally_.dialogs, tally_.dialog_events, tally_.boxes_ticked,
-        tally_.kept, tally_.discarded, tally_.keys, tally_.quits, urls_opened, tally_.new_settings,
-        status == 0 ? "ok" : "FAILED");
+        tally_.line_layouts, tally_.count_frames, tally_.negative_count_frames, tally_.dialogs,
+        tally_.dialog_events, tally_.boxes_ticked, tally_.kept, tally_.discarded, tally_.keys, tally_.quits,
+        urls_opened, tally_.new_settings, status == 0 ? "ok" : "FAILED");
     return status;
   }
 
@@ -250,6 +252,10 @@ class PlayFuzzer {
     }
     if (careful_ && button != 0) {
       if (const auto at = coveredCell(button == SDL_BUTTON_RIGHT)) return *at;
+    }
+    // Wild stretches flag safe cells too, so that lines carry more flags than mines.
+    if (button == SDL_BUTTON_RIGHT && roll >= 70) {
+      if (const auto at = coveredCell(false)) return *at;
     }
     if (roll < (careful_ ? 99 : 12)) return inside(*app_.face_button);
     // The settings button opens the settings window, or flips the board during the loss review.
@@ -961,7 +967,13 @@ class PlayFuzzer {
   // recount is not 0 and none at its place where it is; red ink only over a negative column.
   bool checkCountPixels(const std::string& what) {
     auto* square = dynamic_cast<SquareGameField*>(app_.game_field.get());
-    if (square == nullptr || !square->show_line_counts || tally_.events % 7 != 0) return true;
+    if (square == nullptr || !square->show_line_counts) return true;
+    std::vector<int> columns, rows;
+    square->lineCounts(columns, rows);
+    // Reading the window back is slow: every seventh frame, and every frame with a negative count.
+    const bool negative = std::min(*std::min_element(columns.begin(), columns.end()),
+                                   *std::min_element(rows.begin(), rows.end())) < 0;
+    if (tally_.events % 7 != 0 && !negative) return true;
     int out_w = 0, out_h = 0, logical_w = 0, logical_h = 0;
     SDL_GetRendererOutputSize(app_.renderer, &out_w, &out_h);
     SDL_RenderGetLogicalSize(app_.renderer, &logical_w, &logical_h);
@@ -974,6 +986,7 @@ class PlayFuzzer {
     SDL_RenderSetLogicalSize(app_.renderer, logical_w, logical_h);
     if (read != 0) return true;  // nothing to read on this renderer
     ++tally_.count_frames;
+    if (negative) ++tally_.negative_count_frames;
     const Uint32 ground = pixels[static_cast<std::size_t>(57 * k) * static_cast<std::size_t>(out_w) +
                                  static_cast<std::size_t>(14 * k)];
     auto scan = [&](SDL_Rect r, bool& ink, bool& red) {
@@ -990,8 +1003,6 @@ class PlayFuzzer {
         }
       }
     };
-    std::vector<int> columns, rows;
-    square->lineCounts(columns, rows);
     for (int pass = 0; pass < 2; ++pass) {
       const bool column = pass == 0;
       const std::vector<int>& counts = column ? columns : rows;
