@@ -84,9 +84,14 @@ std::size_t heapInUse() {
 #endif
 }
 // Bytes the allocator holds from the system, in use or kept for later: what resident memory sees.
-std::size_t heapHeld() {
+// Under ASan glibc's allocator serves almost nothing, so there is nothing to say.
+std::string heapHeld() {
+#ifdef FUZZ_PLAY_ASAN
+  return "";
+#else
   const struct mallinfo2 info = mallinfo2();
-  return info.arena + info.hblkhd;
+  return ", " + std::to_string(info.arena + info.hblkhd) + " held from the system";
+#endif
 }
 
 std::string readFile(const std::string& path, bool& exists) {
@@ -164,6 +169,7 @@ class PlayFuzzer {
     app_.newGame(app_.settings);
     app_.running = true;
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpu_start = std::clock();
     int status = 0;
     std::optional<std::size_t> heap_mark;
     if (!settle("start")) {
@@ -198,16 +204,20 @@ class PlayFuzzer {
       }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Processor time too: on a loaded machine the wall clock says more about the neighbours.
+    const double cpu_seconds = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
     app_.cleanup();
     GenericField::time_source = [] { return static_cast<std::uint32_t>(std::time(nullptr)); };
     std::printf(
-        "seed %u: %ld events in %.1f s (%.0f a second), %ld board clicks, %ld first clicks, %ld games "
+        "seed %u: %ld events in %.1f s (%.0f a second; %.1f s of processor time, %.0f a second), %ld board "
+        "clicks, %ld first clicks, %ld games "
         "started, "
         "%ld won, %ld lost, %ld line layouts, %ld count frames (%ld with a negative count), %ld settings "
         "windows (%ld events into them, "
         "%ld boxes ticked, %ld kept and saved, %ld discarded), %ld keys, %ld quits, %ld tutorial requests, "
         "%ld new settings: %s\n",
         seed_, tally_.events, seconds, seconds > 0 ? static_cast<double>(tally_.events) / seconds : 0.0,
+        cpu_seconds, cpu_seconds > 0 ? static_cast<double>(tally_.events) / cpu_seconds : 0.0,
         tally_.clicks_on_board, tally_.first_clicks, tally_.games, tally_.won, tally_.lost,
         tally_.line_layouts, tally_.count_frames, tally_.negative_count_frames, tally_.dialogs,
         tally_.dialog_events, tally_.boxes_ticked, tally_.kept, tally_.discarded, tally_.keys, tally_.quits,
@@ -236,7 +246,7 @@ class PlayFuzzer {
     app_.needs_redraw = true;
     if (!settle("heap reading " + when)) return std::nullopt;
     const std::size_t in_use = heapInUse();
-    std::printf("heap %s: %zu bytes in use, %zu held from the system\n", when.c_str(), in_use, heapHeld());
+    std::printf("heap %s: %zu bytes in use%s\n", when.c_str(), in_use, heapHeld().c_str());
     return in_use;
   }
 
