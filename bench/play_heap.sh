@@ -6,7 +6,8 @@
 # Build the fuzzer without sanitizers for these figures (under ASan the heap is ASan's own):
 #   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DORLVANE_BENCH=OFF
 #   cmake --build build-rel -j2 --target fuzz_play
-# Usage: bench/play_heap.sh path/to/fuzz_play [seed...]   (EVENTS=100000 FROM=10000 by default)
+# Usage: bench/play_heap.sh path/to/fuzz_play [seed...]   (EVENTS=100000 FROM=10000 by default;
+#   GAME_MALLOC=0 leaves glibc's own trim and mapping thresholds, for comparison)
 set -euo pipefail
 fuzzer="$(realpath "$1")"
 shift
@@ -20,7 +21,7 @@ trap 'rm -f "$log"' EXIT
 status=0
 for seed in "${seeds[@]}"; do
   echo "== seed $seed, $events events, heap read after $from and after $events"
-  if ! /usr/bin/time -v "$fuzzer" --seed "$seed" --events "$events" --heap-from "$from" >"$log" 2>&1; then
+  if ! /usr/bin/time -v "$fuzzer" --seed "$seed" --events "$events" --heap-from "$from" --game-malloc "${GAME_MALLOC:-1}" >"$log" 2>&1; then
     status=1
   fi
   grep -E '^(heap |seed )|the heap in use grew' "$log" || tail -n 40 "$log"

@@ -1141,6 +1141,7 @@ int main(int argc, char** argv) {
   std::uint32_t seed = 1;
   long events = 10000;
   long heap_from = 0;
+  bool game_malloc = true;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--seed") == 0) {
       seed = static_cast<std::uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
@@ -1148,22 +1149,28 @@ int main(int argc, char** argv) {
       events = std::strtol(argv[i + 1], nullptr, 10);
     } else if (std::strcmp(argv[i], "--heap-from") == 0) {
       heap_from = std::strtol(argv[i + 1], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--game-malloc") == 0) {
+      game_malloc = std::strcmp(argv[i + 1], "0") != 0;
     } else {
-      std::fprintf(stderr, "usage: %s [--seed S] [--events N] [--heap-from M]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--seed S] [--events N] [--heap-from M] [--game-malloc 0|1]\n",
+                   argv[0]);
       return 2;
     }
   }
   if (argc % 2 == 0) {
-    std::fprintf(stderr, "usage: %s [--seed S] [--events N] [--heap-from M]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--seed S] [--events N] [--heap-from M] [--game-malloc 0|1]\n", argv[0]);
     return 2;
   }
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_RENDER_DRIVER", "software", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
 #if defined(__GLIBC__)
-  // The game's own allocator settings (runGame), so the heap figures are the game's.
-  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+  // The game's own allocator settings (runGame), so the heap figures are the game's; without them
+  // the memory held from the system shows what those settings keep.
+  if (game_malloc) {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+  }
 #endif
   // OK saves the settings: into a private home, never the user's.
   char home[] = "/tmp/orlvane-fuzz-XXXXXX";
