@@ -666,16 +666,20 @@ class PlayFuzzer {
       const auto* box = dynamic_cast<const UICheckbox*>(c);
       const auto* button = dynamic_cast<const UIButton*>(c);
       const auto* slider = dynamic_cast<const UISlider*>(c);
-      if ((box && box->pressed) || (button && button->pressed) || (slider && slider->pressed))
+      if ((box && box->pressed) || (button && button->pressed) || (slider && slider->pressed)) {
         toggles = nullptr;
+      }
     }
     if (toggles != nullptr && !(toggles->pressed && toggles->hovered && toggles->visible)) toggles = nullptr;
     if (next.outcome == DialogOutcome::Keep && !d.ok_button->pressed) next.outcome = DialogOutcome::Any;
     if (next.outcome == DialogOutcome::Discard && e.type == SDL_MOUSEBUTTONUP && !d.cancel_button->pressed) {
       next.outcome = DialogOutcome::Any;
     }
-    dialog_check_ = DialogCheck{next.outcome,     toggles,       toggles != nullptr && toggles->ticked,
-                                d.readSettings(), app_.settings, readFile(config_path_, file_existed_)};
+    DialogCheck check{
+        next.outcome, toggles, toggles != nullptr && toggles->ticked, d.readSettings(), app_.settings,
+        "",           false};
+    check.file = readFile(config_path_, check.file_existed);
+    dialog_check_ = check;
     ++tally_.dialog_events;
     SDL_PushEvent(&e);
     return next.text + " into the settings window";
@@ -703,7 +707,7 @@ class PlayFuzzer {
     };
     auto discarded = [&]() -> std::string {
       if (!sameSettings(app_.settings, c.before)) return "a discarded window changed the settings";
-      if (exists != file_existed_ || file != c.file) return "a discarded window changed " + config_path_;
+      if (exists != c.file_existed || file != c.file) return "a discarded window changed " + config_path_;
       return "";
     };
     std::string why;
@@ -1098,6 +1102,7 @@ class PlayFuzzer {
     GameSettings shown;   // what the window's widgets held before the event
     GameSettings before;  // the settings in force before it
     std::string file;     // the configuration file before it
+    bool file_existed;
   };
 
   std::mt19937 rng_;
@@ -1125,7 +1130,6 @@ class PlayFuzzer {
   std::vector<char> layout_;
   // The settings window.
   std::string config_path_;
-  bool file_existed_ = false;
   std::deque<DialogEvent> planned_;
   std::optional<DialogCheck> dialog_check_;
   int dialog_steps_ = 0;
