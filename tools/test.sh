@@ -3,7 +3,7 @@
 # runs every test (unit, in-process SDL, end to end under Xvfb).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-bash "$root/tools/deps.sh"
+bash "$root/tools/deps.sh" test
 build="$root/build-test"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORLVANE_STRICT=ON -DORLVANE_SANITIZE=ON
 cmake --build "$build" -j"$(nproc)"

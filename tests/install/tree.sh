@@ -17,6 +17,10 @@ cmake --install "$build" --prefix "$prefix" >"$WORK/install.log" 2>&1 || {
 expected=(
   bin/orlvane
   share/applications/$id.desktop
+  share/doc/orlvane/LICENSE
+  share/doc/orlvane/LICENSE-LiberationSans.txt
+  share/doc/orlvane/LICENSE-TeXGyreAdventor.txt
+  share/doc/orlvane/tutorial.html
   share/icons/hicolor/128x128/apps/$id.png
   share/icons/hicolor/256x256/apps/$id.png
   share/icons/hicolor/48x48/apps/$id.png
@@ -25,6 +29,10 @@ expected=(
   share/man/man6/orlvane.6
   share/metainfo/$id.metainfo.xml
 )
+# The tutorial with every picture of docs/images.
+for img in "$src"/docs/images/*.png; do
+  expected+=("share/doc/orlvane/images/${img##*/}")
+done
 (cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$WORK/installed"
 printf '%s\n' "${expected[@]}" | LC_ALL=C sort >"$WORK/expected"
 diff -u "$WORK/expected" "$WORK/installed" >&2 || fail "the installed files differ from the list above (- missing, + stray)"
@@ -36,6 +44,9 @@ for size in 48 64 128 256; do
   [ "$got" = "${size}x${size} PNG" ] || fail "the ${size}x${size} icon is $got"
 done
 grep -q '<svg[^>]*viewBox=' "$prefix/share/icons/hicolor/scalable/apps/$id.svg" || fail "the scalable icon is no SVG"
+for f in LICENSE assets/assets/LICENSE-LiberationSans.txt assets/assets/LICENSE-TeXGyreAdventor.txt; do
+  cmp -s "$src/$f" "$prefix/share/doc/orlvane/${f##*/}" || fail "the installed ${f##*/} differs from the source"
+done
 cmp -s "$src/packaging/orlvane.6" "$prefix/share/man/man6/orlvane.6" || fail "the installed manual page differs from packaging/orlvane.6"
 # The configured metainfo carries the release, not the placeholders.
 if grep -q '@[A-Z_]*@' "$prefix/share/metainfo/$id.metainfo.xml"; then
