@@ -3,6 +3,7 @@
 
 #include "field/hex_field.h"
 #include "field/square_field.h"
+#include "gfx/assets.h"
 #include "gfx/log.h"
 #include "settings/options.h"
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -32,7 +34,47 @@ SDL_Point logicalSize(bool hex, int columns, int rows) {
   return {16 * columns + (columns % 2 != 0 ? 31 : 47), 18 * rows + 73};
 }
 
+bool noDisplayFound(const char* current, const char* requested) {
+  if (current == nullptr ||
+      (SDL_strcasecmp(current, "offscreen") != 0 && SDL_strcasecmp(current, "dummy") != 0)) {
+    return false;
+  }
+  // Tests and tools choose these drivers on purpose; only a fallback means there is no screen.
+  const std::string wanted = requested != nullptr ? requested : "";
+  std::size_t start = 0;
+  while (start <= wanted.size()) {
+    const std::size_t end = std::min(wanted.find(',', start), wanted.size());
+    if (SDL_strcasecmp(wanted.substr(start, end - start).c_str(), current) == 0) {
+      return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+WindowPlacement placeWindow(SDL_Point logical, bool scale, const SDL_Rect* usable) {
+  const auto fits = [usable](SDL_Point size) {
+    return usable == nullptr || (size.x <= usable->w && size.y <= usable->h);
+  };
+  WindowPlacement placement;
+  placement.shows_double = scale && fits(SDL_Point{2 * logical.x, 2 * logical.y});
+  const int factor = placement.shows_double ? 2 : 1;
+  placement.size = SDL_Point{factor * logical.x, factor * logical.y};
+  placement.at_corner = !fits(placement.size);
+  return placement;
+}
+
 namespace {
+
+// The usable area (without panels and docks) of the display the window is on, or of the first
+// display before there is a window. False when SDL cannot tell.
+bool usableBounds(SDL_Window* window, SDL_Rect& area) {
+  const int index = window != nullptr ? SDL_GetWindowDisplayIndex(window) : 0;
+  return SDL_GetDisplayUsableBounds(index < 0 ? 0 : index, &area) == 0 && area.w > 0 && area.h > 0;
+}
+
+// The desktop entry's name, so that desktops tie the window (and its icon and launcher) to it.
+constexpr const char* kAppId = "games.orlvane.Orlvane";
 
 // Whether the renderer SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) will pick draws
 // with OpenGL (or OpenGL ES): such a renderer needs an OpenGL window, and SDL destroys and makes
@@ -62,48 +104,69 @@ GameApp::~GameApp() {
 
 bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, bool blue) {
   cleaned_up_ = false;
+  startup_failure_text.clear();
+  // SDL reads the window's X11 class and Wayland app_id from these when it starts; a player's own
+  // choice stays.
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
     logSdlError("SDL could not initialize! SDL Error: %s");
+    running = false;
+    return false;
+  }
+  // Without a display SDL falls back to drawing nowhere, and the game would wait for a player
+  // who can never see it.
+  if (noDisplayFound(SDL_GetCurrentVideoDriver(), SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", kNoDisplayMessage);
     running = false;
     return false;
   }
   if (!SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0")) {
     SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Linear texture filtering not enabled!");
   }
-  const int factor = scale ? 2 : 1;
+  SDL_Rect usable{};
+  const bool known = usableBounds(nullptr, usable);
+  const WindowPlacement place =
+      placeWindow(SDL_Point{logical_width, logical_height}, scale, known ? &usable : nullptr);
+  shows_double = place.shows_double;
+  const int x = place.at_corner ? usable.x : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
+  const int y = place.at_corner ? usable.y : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
   bool ok = true;
+  // Each failure once the window is up is also kept for the message box of reportStartupFailure.
+  const auto fail = [&](const std::string& line) {
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", line.c_str());
+    startup_failure_text += startup_failure_text.empty() ? line : "\n" + line;
+    ok = false;
+  };
   const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
   if (acceleratedRendererUsesOpenGl()) {
-    window = SDL_CreateWindow("Orlvane", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              logical_width * factor, logical_height * factor, flags | SDL_WINDOW_OPENGL);
+    window = SDL_CreateWindow("Orlvane", x, y, place.size.x, place.size.y, flags | SDL_WINDOW_OPENGL);
   }
   if (window == nullptr) {  // no OpenGL here after all: the renderer will find another way
-    window = SDL_CreateWindow("Orlvane", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              logical_width * factor, logical_height * factor, flags);
+    window = SDL_CreateWindow("Orlvane", x, y, place.size.x, place.size.y, flags);
   }
   if (window == nullptr) {
     logSdlError("Window could not be created! SDL Error: %s");
     ok = false;
   } else if ((renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) == nullptr) {
-    logSdlError("Renderer could not be created! SDL Error: %s");
-    ok = false;
+    fail(std::string("Renderer could not be created! SDL Error: ") + SDL_GetError());
   } else {
     presenter.attach(window, renderer);
     // All three libraries are tried so that every failure is reported at once.
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
-      logSdlError("SDL_image could not initialize! SDL_image Error: %s");
-      ok = false;
+      fail(std::string("SDL_image could not initialize! SDL_image Error: ") + SDL_GetError());
+    } else if (SDL_RWops* stream = openAssetStream(&windowIconAsset())) {
+      if (SDL_Surface* icon = IMG_LoadTyped_RW(stream, 1, "PNG")) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+      }
     }
     if (!openSoundDevice()) {
-      logSdlError("SDL_mixer could not initialize! SDL_mixer Error: %s");
-      SDL_LogError(
-          SDL_LOG_CATEGORY_APPLICATION,
-          "To play without sound, start the game with SDL_AUDIODRIVER=dummy (SDL's silent audio driver).");
-      ok = false;
+      fail(std::string("SDL_mixer could not initialize! SDL_mixer Error: ") + SDL_GetError());
+      fail("To play without sound, start the game with SDL_AUDIODRIVER=dummy (SDL's silent audio driver).");
     }
     if (TTF_Init() == -1) {
-      logSdlError("SDL_ttf could not initialize! SDL_ttf Error: %s");
-      ok = false;
+      fail(std::string("SDL_ttf could not initialize! SDL_ttf Error: ") + SDL_GetError());
     } else if (ok && SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND) != 0) {
       SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Could not enable (alpha) blend mode");
     }
@@ -115,8 +178,37 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
   app_event_type = SDL_RegisterEvents(1);
   sound_finished_event_type = SDL_RegisterEvents(1);
   setSoundFinishedEvent(sound_finished_event_type);
-  layout(hex, logical_width, logical_height, blue, scale);
+  layout(hex, logical_width, logical_height, blue, shows_double);
   return loadMedia();
+}
+
+void GameApp::reportStartupFailure() {
+  if (window == nullptr || startup_failure_text.empty() || !show_startup_failure) {
+    return;
+  }
+  show_startup_failure(window, startup_failure_text);
+}
+
+void GameApp::showStartupFailureBox(SDL_Window* parent, const std::string& text) {
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Orlvane cannot start", text.c_str(), parent) != 0) {
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "No message box: %s", SDL_GetError());
+  }
+}
+
+bool GameApp::fitWindow(SDL_Point logical, bool scale) {
+  SDL_Rect usable{};
+  const bool known = usableBounds(window, usable);
+  const WindowPlacement place = placeWindow(logical, scale, known ? &usable : nullptr);
+  // Only a change goes to the window system: an unchanged size would still cost a round trip.
+  SDL_Point now{};
+  SDL_GetWindowSize(window, &now.x, &now.y);
+  if (now.x != place.size.x || now.y != place.size.y) {
+    SDL_SetWindowSize(window, place.size.x, place.size.y);
+  }
+  if (place.at_corner) {
+    SDL_SetWindowPosition(window, usable.x, usable.y);
+  }
+  return place.shows_double;
 }
 
 bool GameApp::loadMedia() {
@@ -351,13 +443,14 @@ void GameApp::applySettings(const GameSettings& next) {
     const bool custom_after = next.density > 0;
     const bool new_game = next.level != old.level || custom_before != custom_after ||
                           (custom_after && next.density != old.density);
-    if (next.scale != old.scale) {
-      int logical_width = 0;
-      int logical_height = 0;
-      SDL_RenderGetLogicalSize(renderer, &logical_width, &logical_height);
-      const int factor = next.scale ? 2 : 1;
-      SDL_SetWindowSize(window, logical_width * factor, logical_height * factor);
-      reloadScaledImages(next.scale);
+    // The window may have moved to another display since it was last fitted, so it is fitted
+    // again whatever changed.
+    SDL_Point logical{};
+    SDL_RenderGetLogicalSize(renderer, &logical.x, &logical.y);
+    const bool doubled = fitWindow(logical, next.scale);
+    if (doubled != shows_double) {
+      shows_double = doubled;
+      reloadScaledImages(doubled);
     }
     if (next.blue != old.blue) {
       game_field->loadClosedCellImage(renderer, next.blue);
@@ -378,9 +471,8 @@ void GameApp::applySettings(const GameSettings& next) {
   const SDL_Point logical = logicalSize(next.hex, next.width, next.height);
   game_field.reset();
   SDL_SetWindowTitle(window, "Orlvane");
-  const int factor = next.scale ? 2 : 1;
-  SDL_SetWindowSize(window, logical.x * factor, logical.y * factor);
-  layout(next.hex, logical.x, logical.y, next.blue, next.scale);
+  shows_double = fitWindow(logical, next.scale);
+  layout(next.hex, logical.x, logical.y, next.blue, shows_double);
   settings = next;
   newGame(settings);
 }
@@ -412,6 +504,7 @@ int runGame(int argc, char** argv) {
   GameApp app(settings);
   const SDL_Point logical = logicalSize(settings.hex, settings.width, settings.height);
   if (!app.init(settings.hex, settings.scale, logical.x, logical.y, settings.blue)) {
+    app.reportStartupFailure();
     app.cleanup();
     return 1;
   }

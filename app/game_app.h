@@ -15,7 +15,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace orlvane {
@@ -23,6 +25,25 @@ namespace orlvane {
 // Logical window size, in pixels, for a board of `columns` by `rows` cells (the settings' width
 // and height): the renderer draws in these units at either window scale.
 SDL_Point logicalSize(bool hex, int columns, int rows);
+
+// What the player is told when SDL found no display to show the game on; the game then exits with 1.
+inline constexpr const char* kNoDisplayMessage =
+    "No display found: start Orlvane in a graphical session (DISPLAY or WAYLAND_DISPLAY is not set)";
+
+// Whether `current`, the video driver SDL picked, draws nowhere ("offscreen" or "dummy") although
+// `requested` (SDL_VIDEODRIVER, a comma-separated list, null when unset) did not ask for it.
+bool noDisplayFound(const char* current, const char* requested);
+
+// How a board's window goes on a display. A doubled window that would not fit the usable area
+// shows at single scale instead; a window that does not fit even then is put at the area's
+// top-left corner, so that its header stays on-screen.
+struct WindowPlacement {
+  bool shows_double = false;
+  SDL_Point size{};
+  bool at_corner = false;
+};
+// `usable` null: the display's area is unknown, and the player's scale stands.
+WindowPlacement placeWindow(SDL_Point logical, bool scale, const SDL_Rect* usable);
 
 class GameApp {
  public:
@@ -60,6 +81,10 @@ class GameApp {
                int empty_rows_option, int distribution);
   void newGame(const GameSettings& s);
   void applySettings(const GameSettings& next);
+  // After a failed init: a player who started the game from a menu sees no log, so the failure
+  // lines go to a message box over the window. Without a window (no display) nothing is shown.
+  void reportStartupFailure();
+  static void showStartupFailureBox(SDL_Window* window, const std::string& text);
 
   bool running = false;
   bool needs_redraw = false;
@@ -77,6 +102,15 @@ class GameApp {
   std::shared_ptr<SettingsButton> settings_button;
   GameSettings settings;
   std::unique_ptr<SettingsDialog> settings_dialog;  // the open settings window, if any
+  // Whether the window shows at double scale in this run: `settings.scale`, unless the doubled
+  // window would not fit its display (placeWindow). The file keeps the player's choice.
+  bool shows_double = false;
+  // The failure lines of a start-up that ended after the window was made, for reportStartupFailure.
+  std::string startup_failure_text;
+  // Shows the start-up failure over the window before the game exits. Test hook: replaced by
+  // tests, which must not block on a message box.
+  std::function<void(SDL_Window* window, const std::string& text)> show_startup_failure =
+      showStartupFailureBox;
   // Test hook: false paints every frame from scratch, the reference the kept picture must equal.
   bool keep_board_picture = true;
   // Test hook: false keeps the picture in a texture even where the window keeps its own pixels.
@@ -97,6 +131,9 @@ class GameApp {
   // The loss-review condition: a lost game (or its pre-loss board) whose clock has stopped.
   bool inLossReview() const;
   void reloadScaledImages(bool scale);
+  // Sizes the window for a board of this logical size at the player's scale, as placeWindow
+  // allows on the window's display, and brings it on-screen; returns whether it shows doubled.
+  bool fitWindow(SDL_Point logical, bool scale);
 
   // What a header widget shows, as far as its pixels depend on it.
   struct WidgetLook {

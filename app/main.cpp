@@ -1,8 +1,14 @@
 // Entry point of Orlvane.
+#include "app/command_line.h"
 #include "app/game_app.h"
 
 #include <SDL.h>
 
+#include <iostream>
+
 int main(int argc, char** argv) {
+  if (const std::optional<int> status = orlvane::answerCommandLine(argc, argv, std::cout)) {
+    return *status;
+  }
   return orlvane::runGame(argc, argv);
 }

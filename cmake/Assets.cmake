@@ -40,4 +40,15 @@ function(orlvane_embed_assets target asset_root)
   file(WRITE ${gen_dir}/asset_index.cpp.tmp "${index_text}")
   configure_file(${gen_dir}/asset_index.cpp.tmp ${gen_dir}/asset_index.cpp COPYONLY)
   target_sources(${target} PRIVATE ${sources} ${gen_dir}/asset_index.cpp)
+
+  # The window's icon: the desktop icon's picture, kept out of the table so that the table holds
+  # exactly the game's own assets.
+  set(icon "${PROJECT_SOURCE_DIR}/packaging/icons/64x64.png")
+  add_custom_command(
+    OUTPUT ${gen_dir}/window_icon.cpp
+    COMMAND orlvane_embed_asset "${icon}" ${gen_dir}/window_icon.cpp orlvane_window_icon
+    DEPENDS "${icon}" orlvane_embed_asset
+    COMMENT "Embedding the window icon"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${gen_dir}/window_icon.cpp)
 endfunction()

@@ -352,14 +352,9 @@ void GenericField::openCell(SDL_Renderer* renderer, int x, int y) {
     return;
   }
   Cell& c = cell(x, y);
-  if (c.state == Flagged) {
-    // A click on a right flag counts as a start: the player knows where that mine is.
-    if (c.has_mine) {
-      SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Enabling timer");
-      clock_running = true;
-    }
-    return;
-  }
+  // A flag protects its cell whatever lies under it. Answering differently for a flag on a mine
+  // (starting the clock, say) would tell the player where the mines are, and a clock started that
+  // way would also cost the safe first click below.
   if (!isOpenable(c)) {
     return;
   }

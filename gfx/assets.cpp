@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+// The desktop icon's picture, embedded beside the table (see cmake/Assets.cmake).
+extern const unsigned char orlvane_window_icon[];
+extern const std::size_t orlvane_window_icon_size;
+
 namespace orlvane {
 
 const EmbeddedAsset* findAssetIn(const EmbeddedAsset* first, const EmbeddedAsset* last,
@@ -20,9 +24,37 @@ const EmbeddedAsset* findAssetIn(const EmbeddedAsset* first, const EmbeddedAsset
   return nullptr;
 }
 
+namespace {
+
+// Set only by tests: a run of entries searched instead of the embedded table.
+const EmbeddedAsset* g_test_first = nullptr;
+const EmbeddedAsset* g_test_last = nullptr;
+
+}  // namespace
+
+void setAssetTableForTesting(const EmbeddedAsset* first, const EmbeddedAsset* last) {
+  g_test_first = first;
+  g_test_last = last;
+}
+
 const EmbeddedAsset* findAsset(const std::string& path) {
   const AssetRegistry& table = assetRegistry();
-  return findAssetIn(table.data(), table.data() + table.size(), path);
+  const EmbeddedAsset* first = g_test_first != nullptr ? g_test_first : table.data();
+  const EmbeddedAsset* last = g_test_first != nullptr ? g_test_last : table.data() + table.size();
+  if (const EmbeddedAsset* exact = findAssetIn(first, last, path)) {
+    return exact;
+  }
+  // Every asset is inside the executable, so a prefix can only name a folder that holds none of
+  // them: a snap sets one for every run. Such a path falls back to the table's own path.
+  const char* prefix = std::getenv("ASSET_PREFIX");
+  if (prefix == nullptr) {
+    return nullptr;
+  }
+  const std::string lead = std::string(prefix) + "/";
+  if (path.size() <= lead.size() || path.compare(0, lead.size(), lead) != 0) {
+    return nullptr;
+  }
+  return findAssetIn(first, last, path.substr(lead.size()));
 }
 
 std::string resolveAssetPath(const std::string& path) {
@@ -47,6 +79,11 @@ std::string doubleScaleName(const std::string& name) {
     return {};
   }
   return result;
+}
+
+const EmbeddedAsset& windowIconAsset() {
+  static const EmbeddedAsset icon{"window icon", orlvane_window_icon_size, orlvane_window_icon};
+  return icon;
 }
 
 SDL_RWops* openAssetStream(const EmbeddedAsset* asset) {

@@ -9,7 +9,6 @@
 namespace orlvane {
 
 SDLFont::SDLFont(const std::string& path, int point_size) {
-  // With a prefix set the resolved path is not in the table: a packaged build reads no embedded font.
   SDL_RWops* stream = openAssetStream(findAsset(resolveAssetPath(path)));
   if (stream != nullptr) {
     // SDL_ttf takes the stream and closes it with the font (or at once on failure); the embedded

@@ -1,7 +1,9 @@
 // The application driven in-process: SDL events in, board state, counters, sounds and pixels out.
+#include "app/command_line.h"
 #include "app/game_app.h"
 #include "app/mouse_state.h"
 #include "field/square_field.h"
+#include "gfx/assets.h"
 #include "support/app_mouse.h"
 #include "support/board_fixture.h"
 #include "support/log_capture.h"
@@ -15,11 +17,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -591,6 +595,80 @@ TEST_F(AppTest, ScaleChangeKeepsTheGameAndResizesAroundTheSameLogicalSize) {
   EXPECT_TRUE(app.time_digits->is_double);
 }
 
+TEST(WindowPlacement, DoubledOnlyWhereItFitsAndAtTheCornerWhereNothingDoes) {
+  const SDL_Rect screen{0, 0, 1280, 1024};
+  const SDL_Rect small{0, 0, 1024, 768};
+  const SDL_Rect narrow{40, 30, 800, 900};  // panels on the left and at the top
+  const struct {
+    const char* name;
+    SDL_Point logical;
+    bool scale;
+    const SDL_Rect* usable;
+    bool doubled;
+    SDL_Point size;
+    bool corner;
+  } cases[] = {
+      {"the default board doubles", {360, 243}, true, &screen, true, {720, 486}, false},
+      {"exactly the usable area still fits", {640, 512}, true, &screen, true, {1280, 1024}, false},
+      {"48 x 40 does not fit doubled", {808, 723}, true, &screen, false, {808, 723}, false},
+      {"one pixel too high doubled", {640, 513}, true, &screen, false, {640, 513}, false},
+      {"single scale as chosen", {360, 243}, false, &screen, false, {360, 243}, false},
+      {"too high even at single scale", {815, 793}, true, &small, false, {815, 793}, true},
+      {"too wide even at single scale", {808, 723}, false, &narrow, false, {808, 723}, true},
+      {"an unknown display keeps the player's scale", {808, 723}, true, nullptr, true, {1616, 1446}, false},
+  };
+  for (const auto& c : cases) {
+    const WindowPlacement place = placeWindow(c.logical, c.scale, c.usable);
+    EXPECT_EQ(place.shows_double, c.doubled) << c.name;
+    EXPECT_EQ(place.size.x, c.size.x) << c.name;
+    EXPECT_EQ(place.size.y, c.size.y) << c.name;
+    EXPECT_EQ(place.at_corner, c.corner) << c.name;
+  }
+}
+
+// The headless display is 1024 x 768: a 48 x 40 board fits it only at single scale, and its
+// hexagonal twin (815 x 793) not even then. The file keeps the player's scale all along.
+TEST_F(AppTest, ABoardTooBigForTheDisplayShowsAtSingleScaleAndKeepsTheSetting) {
+  GameSettings next = app.settings;
+  ASSERT_TRUE(next.scale);
+  next.width = 48;
+  next.height = 40;
+  app.applySettings(next);
+  EXPECT_EQ(windowSize().x, 808);
+  EXPECT_EQ(windowSize().y, 723);
+  EXPECT_FALSE(app.shows_double);
+  EXPECT_FALSE(app.time_digits->is_double);
+  EXPECT_FALSE(app.face_button->smile_image->is_double);
+  EXPECT_TRUE(app.settings.scale);
+
+  // Changes that keep the board fit it again too: switching double scale off and on changes nothing.
+  for (const bool scale : {false, true}) {
+    next.scale = scale;
+    app.applySettings(next);
+    EXPECT_EQ(windowSize().x, 808) << "scale " << scale;
+    EXPECT_FALSE(app.time_digits->is_double) << "scale " << scale;
+  }
+
+  next.hex = true;
+  app.applySettings(next);
+  EXPECT_EQ(windowSize().x, 815);
+  EXPECT_EQ(windowSize().y, 793);
+  SDL_Point at{-1, -1};
+  SDL_GetWindowPosition(app.window, &at.x, &at.y);
+  EXPECT_EQ(at.x, 0);
+  EXPECT_EQ(at.y, 0) << "the header must stay on the display";
+
+  next.hex = false;
+  next.width = 20;
+  next.height = 10;
+  app.applySettings(next);
+  EXPECT_EQ(windowSize().x, 720);
+  EXPECT_EQ(windowSize().y, 486);
+  EXPECT_TRUE(app.shows_double);
+  EXPECT_TRUE(app.time_digits->is_double);
+  EXPECT_TRUE(app.face_button->smile_image->is_double);
+}
+
 TEST_F(AppTest, LevelChangeStartsANewGameOnTheSameBoard) {
   startGame();
   pushAppEvent(app.app_event_type, Tick);  // queued by the clock that is about to stop
@@ -746,12 +824,14 @@ TEST(AppStartup, CleanupAfterAFailedSdlInitWritesItsLinesAndClosesTheLibraries) 
   expectLibrariesClosed();
 }
 
+constexpr const char* kNoAssets = "no assets";
+
 TEST(AppStartup, EachFailureWritesItsOwnMessage) {
   const struct {
     const char* name;
     const char* video_driver;   // nullptr: the test's own
     const char* render_driver;  // nullptr: the test's own
-    const char* asset_prefix;   // nullptr: the embedded assets
+    const char* assets;         // nullptr: the embedded assets; kNoAssets: none at all
     int logical_width;
     const char* failure;  // the start-up's failure line, followed by SDL's error text
     int sound_errors;
@@ -762,16 +842,16 @@ TEST(AppStartup, EachFailureWritesItsOwnMessage) {
       {"renderer", nullptr, "no-such-renderer", nullptr, 360, "Renderer could not be created! SDL Error: ", 0,
        false},
       // Both sounds are tried before the start-up gives up; the window and board exist by then.
-      {"sounds", nullptr, nullptr, "/no/such/prefix/", 360, nullptr, 2, true},
+      {"sounds", nullptr, nullptr, kNoAssets, 360, nullptr, 2, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::optional<ScopedEnv> video;
     std::optional<ScopedEnv> render;
-    std::optional<ScopedEnv> prefix;
     if (c.video_driver) video.emplace("SDL_VIDEODRIVER", c.video_driver);
     if (c.render_driver) render.emplace("SDL_RENDER_DRIVER", c.render_driver);
-    if (c.asset_prefix) prefix.emplace("ASSET_PREFIX", c.asset_prefix);
+    static const EmbeddedAsset kEmpty[] = {{nullptr, 0, nullptr}};
+    if (c.assets) setAssetTableForTesting(std::begin(kEmpty), std::end(kEmpty));
     LogCapture log;
     GameApp app{GameSettings{}};
     EXPECT_FALSE(app.init(false, true, c.logical_width, 243, true));
@@ -798,6 +878,7 @@ TEST(AppStartup, EachFailureWritesItsOwnMessage) {
       EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
     }
     app.cleanup();
+    setAssetTableForTesting(nullptr, nullptr);
   }
 }
 
@@ -809,6 +890,11 @@ TEST(AppStartup, NoSoundDeviceNamesTheSilentDriver) {
   ScopedEnv file("SDL_DISKAUDIOFILE", "/no/such/folder/orlvane.raw");
   LogCapture log;
   GameApp app{GameSettings{}};
+  std::vector<std::string> boxes;
+  app.show_startup_failure = [&](SDL_Window* over, const std::string& text) {
+    EXPECT_EQ(over, app.window);
+    boxes.push_back(text);
+  };
   EXPECT_FALSE(app.init(false, true, 360, 243, true));
   const std::vector<std::string> errors = log.texts(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_ERROR);
   const auto mixer = std::find_if(errors.begin(), errors.end(), [](const std::string& text) {
@@ -818,7 +904,61 @@ TEST(AppStartup, NoSoundDeviceNamesTheSilentDriver) {
   ASSERT_NE(mixer + 1, errors.end());
   EXPECT_EQ(*(mixer + 1),
             "To play without sound, start the game with SDL_AUDIODRIVER=dummy (SDL's silent audio driver).");
+  // A player who started the game from a menu sees no log: the same two lines go to a box over
+  // the window.
+  EXPECT_TRUE(boxes.empty()) << "the box comes after init, from the entry point";
+  app.reportStartupFailure();
+  EXPECT_EQ(boxes, std::vector<std::string>({*mixer + "\n" + *(mixer + 1)}));
   app.cleanup();
+}
+
+// No window, no box: where SDL itself could not start there is nothing to show a box over.
+TEST(AppStartup, NoBoxWithoutAWindow) {
+  ScopedEnv video("SDL_VIDEODRIVER", "no-such-driver");
+  LogCapture log;
+  GameApp app{GameSettings{}};
+  int boxes = 0;
+  app.show_startup_failure = [&](SDL_Window*, const std::string&) { ++boxes; };
+  EXPECT_FALSE(app.init(false, true, 360, 243, true));
+  app.reportStartupFailure();
+  EXPECT_EQ(boxes, 0);
+  app.cleanup();
+}
+
+// A window too big for the display at single scale starts at the corner of its usable area.
+TEST(AppStartup, AWindowTooBigForTheDisplayStartsAtItsCorner) {
+  const SDL_Point logical = logicalSize(true, 48, 40);  // 815 x 793 on a 1024 x 768 display
+  GameApp app{GameSettings{}};
+  ASSERT_TRUE(app.init(true, true, logical.x, logical.y, true));
+  SDL_Point size{};
+  SDL_Point at{-1, -1};
+  SDL_GetWindowSize(app.window, &size.x, &size.y);
+  SDL_GetWindowPosition(app.window, &at.x, &at.y);
+  EXPECT_EQ(size.x, logical.x);
+  EXPECT_EQ(size.y, logical.y);
+  EXPECT_EQ(at.x, 0);
+  EXPECT_EQ(at.y, 0);
+  EXPECT_FALSE(app.shows_double);
+  app.cleanup();
+}
+
+// Only a driver that draws nowhere, picked by SDL without being asked for, means there is no display.
+TEST(AppStartup, NoDisplayIsAFallbackToADriverThatDrawsNowhere) {
+  const struct {
+    const char* current;
+    const char* requested;
+    bool no_display;
+  } cases[] = {
+      {"offscreen", nullptr, true},  {"dummy", nullptr, true},          {"offscreen", "x11", true},
+      {"dummy", "", true},           {"offscreen", "offscreen", false}, {"dummy", "DUMMY", false},
+      {"dummy", "x11,dummy", false}, {"x11", nullptr, false},           {"wayland", nullptr, false},
+      {nullptr, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(noDisplayFound(c.current, c.requested), c.no_display)
+        << (c.current ? c.current : "(none)") << " with SDL_VIDEODRIVER "
+        << (c.requested ? c.requested : "unset");
+  }
 }
 
 // The whole start-up as the entry point runs it, in a home without a configuration file.
@@ -846,17 +986,30 @@ class RunGameTest : public ::testing::Test {
   std::vector<std::unique_ptr<ScopedEnv>> env_;
 };
 
-// "SNAP" replaces any earlier "ASSET_PREFIX"; with that prefix no embedded sound is found, so the
-// start-up ends with status 1 after trying to load them.
+// "SNAP" replaces any earlier "ASSET_PREFIX" before SDL starts (here SDL cannot start, which ends
+// the run at once).
 TEST_F(RunGameTest, SnapBecomesTheAssetPrefix) {
   ScopedEnv snap("SNAP", "/snap/orlvane/");
   ScopedEnv prefix("ASSET_PREFIX", "/earlier/");
+  ScopedEnv video("SDL_VIDEODRIVER", "no-such-driver");
   LogCapture log;
   EXPECT_EQ(run(), 1);
   ASSERT_NE(std::getenv("ASSET_PREFIX"), nullptr);
   EXPECT_STREQ(std::getenv("ASSET_PREFIX"), "/snap/orlvane/");
-  EXPECT_EQ(log.texts(SDL_LOG_CATEGORY_AUDIO, SDL_LOG_PRIORITY_ERROR).size(), 2u);
   EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+}
+
+// Inside a snap the prefix names the snap's folder, where no asset lies: the game starts all the
+// same, from its embedded assets, images and sounds alike.
+TEST(AppStartup, AnAssetPrefixStillFindsTheEmbeddedAssets) {
+  ScopedEnv prefix("ASSET_PREFIX", "/snap/orlvane/x1");
+  LogCapture log;
+  GameApp app{GameSettings{}};
+  ASSERT_TRUE(app.init(false, true, 360, 243, true));
+  EXPECT_EQ(log.count("Cannot load image"), 0);
+  EXPECT_TRUE(app.time_digits->is_double);
+  EXPECT_NE(app.confirm_sound->chunk, nullptr);
+  app.cleanup();
 }
 
 TEST_F(RunGameTest, ExitStatusOfEachEarlyEnd) {
@@ -879,6 +1032,56 @@ TEST_F(RunGameTest, ExitStatusOfEachEarlyEnd) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out.rfind("Options:\n", 0), 0u) << out;
   }
+}
+
+TEST(CommandLine, HelpAndVersionAnswerAndOtherArgumentsAreIgnored) {
+  ScopedEnv home("HOME", "/home/player");
+  ScopedEnv snap_home("SNAP_USER_DATA", std::nullopt);
+  const struct {
+    std::vector<std::string> args;
+    std::optional<int> status;
+    std::vector<std::string> says;  // each somewhere in the output
+  } cases[] = {
+      {{}, std::nullopt, {}},
+      {{"--fullscreen", "board.txt"}, std::nullopt, {}},
+      {{"--version"}, 0, {"orlvane "}},
+      {{"--help"}, 0, {"Usage: orlvane", "mine-sweeping", "/home/player/orlvane.ini", "man orlvane"}},
+      {{"-x", "--help", "--version"}, 0, {"Usage: orlvane"}},
+      {{"--version", "--help"}, 0, {"orlvane "}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words = c.args;
+    words.insert(words.begin(), "orlvane");
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::ostringstream out;
+    const std::optional<int> status = answerCommandLine(static_cast<int>(words.size()), argv.data(), out);
+    const std::string said = out.str();
+    const std::string name = c.args.empty() ? "(no arguments)" : c.args.front();
+    EXPECT_EQ(status, c.status) << name;
+    if (!c.status) {
+      EXPECT_EQ(said, "") << name;
+    }
+    for (const std::string& part : c.says) {
+      EXPECT_NE(said.find(part), std::string::npos) << name << " lacks " << part << " in:\n" << said;
+    }
+  }
+  // The version line alone, as scripts read it.
+  char program[] = "orlvane";
+  char version[] = "--version";
+  char* argv[] = {program, version, nullptr};
+  std::ostringstream out;
+  answerCommandLine(2, argv, out);
+  const std::string line = out.str();
+  ASSERT_GT(line.size(), 9u) << line;
+  const std::string number = line.substr(8, line.size() - 9);
+  EXPECT_EQ(line.rfind("orlvane ", 0), 0u) << line;
+  EXPECT_EQ(line.back(), '\n') << line;
+  EXPECT_TRUE(!number.empty() && std::isdigit(static_cast<unsigned char>(number.front())) &&
+              number.find_first_not_of("0123456789.") == std::string::npos &&
+              number.find('.') != std::string::npos)
+      << "not a version number: " << line;
 }
 
 // The settings window inside the game, in a home of its own so the configuration file is the test's.
@@ -1061,7 +1264,8 @@ TEST_F(SettingsWindowTest, OkWritesTheFourteenLinesAndAppliesThem) {
       "sound = 64\neasy_start = 1\ndensity = -1000\nempty_rows_option = 0\ndistribution = 0\n");
   EXPECT_EQ(app.settings.width, 48);
   EXPECT_EQ(boards_destroyed, 1);
-  EXPECT_EQ(windowSize().x, 2 * (16 * 48 + 40));
+  // At double scale this board would be wider than the 1024-pixel headless display.
+  EXPECT_EQ(windowSize().x, 16 * 48 + 40);
   EXPECT_EQ(app.time_digits->value, 0);
 }
 

@@ -90,12 +90,46 @@ TEST(ResolveAssetPath, PrefixRule) {
   {
     ScopedEnv prefix("ASSET_PREFIX", "/snap/orlvane");
     EXPECT_EQ(resolveAssetPath("sounds/mid_confirm.wav"), "/snap/orlvane/sounds/mid_confirm.wav");
-    EXPECT_EQ(findAsset(resolveAssetPath("sounds/mid_confirm.wav")), nullptr);
   }
   {
     ScopedEnv prefix("ASSET_PREFIX", "");
     EXPECT_EQ(resolveAssetPath("images/small_images/bomb.png"), "/images/small_images/bomb.png");
-    EXPECT_EQ(findAsset(resolveAssetPath("images/small_images/bomb.png")), nullptr);
+  }
+}
+
+// A prefixed path that is not in the table is looked up without the prefix; a prefixed entry, where
+// there is one, comes first. Nothing else is stripped.
+TEST(FindAsset, APrefixedPathFallsBackToTheTablesOwn) {
+  static const unsigned char kBytes[] = {1, 2};
+  const EmbeddedAsset table[] = {{"sounds/a.wav", 1, &kBytes[0]},
+                                 {"/snap/x/sounds/b.wav", 1, &kBytes[1]},
+                                 {"sounds/b.wav", 1, &kBytes[0]}};
+  setAssetTableForTesting(std::begin(table), std::end(table));
+  const struct {
+    const char* prefix;  // nullptr: unset
+    std::string path;
+    const EmbeddedAsset* found;
+  } cases[] = {
+      {"/snap/x", "/snap/x/sounds/a.wav", &table[0]},
+      {"/snap/x", "/snap/x/sounds/b.wav", &table[1]},  // the prefixed entry wins
+      {"", "/sounds/a.wav", &table[0]},
+      {"/snap/x", "sounds/a.wav", &table[0]},        // an unprefixed path is found as ever
+      {"/snap/x", "/snap/y/sounds/a.wav", nullptr},  // another prefix is not stripped
+      {"/snap/x", "/snap/xsounds/a.wav", nullptr},   // nor a prefix without its separator
+      {"/snap/x", "/snap/x/", nullptr},
+      {nullptr, "/snap/x/sounds/a.wav", nullptr},
+      {"/snap/x", "/snap/x/sounds/c.wav", nullptr},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv prefix("ASSET_PREFIX", c.prefix);
+    EXPECT_EQ(findAsset(c.path), c.found) << (c.prefix ? c.prefix : "(unset)") << " " << c.path;
+  }
+  setAssetTableForTesting(nullptr, nullptr);
+  ScopedEnv prefix("ASSET_PREFIX", "/snap/orlvane/x1");
+  for (const char* path : {"sounds/mid_confirm.wav", "images/small_images/bomb.png", "assets/arial.ttf"}) {
+    const EmbeddedAsset* found = findAsset(resolveAssetPath(path));
+    ASSERT_NE(found, nullptr) << path;
+    EXPECT_STREQ(found->path, path);
   }
 }
 
@@ -183,6 +217,17 @@ TEST_F(EmbeddedDecoding, EveryEntryDecodes) {
     }
   }
   EXPECT_EQ(images, 84);
+}
+
+// The window's icon is the 64-pixel desktop icon, outside the table.
+TEST_F(EmbeddedDecoding, TheWindowIconDecodes) {
+  SDL_Surface* icon = IMG_LoadTyped_RW(openAssetStream(&windowIconAsset()), 1, "PNG");
+  ASSERT_NE(icon, nullptr) << IMG_GetError();
+  EXPECT_EQ(icon->w, 64);
+  EXPECT_EQ(icon->h, 64);
+  EXPECT_NE(icon->format->Amask, 0u);
+  SDL_FreeSurface(icon);
+  EXPECT_EQ(findAsset(windowIconAsset().path), nullptr);
 }
 
 TEST_F(EmbeddedDecoding, MissingAndUndecodableTextures) {
@@ -299,9 +344,11 @@ TEST_F(EmbeddedDecoding, MissingImageHasNoTexture) {
   EXPECT_EQ(image.texture, nullptr);
   EXPECT_EQ(image.width, 0);
   EXPECT_EQ(image.height, 0);
+  // A prefix names no folder of the table: the image is found under the table's own path.
   ScopedEnv prefix("ASSET_PREFIX", "/elsewhere");
-  Image prefixed(renderer_, "bomb.png", false);
-  EXPECT_EQ(prefixed.texture, nullptr);
+  Image prefixed(renderer_, "bomb.png", true);
+  EXPECT_NE(prefixed.texture, nullptr);
+  EXPECT_TRUE(prefixed.is_double);
 }
 
 }  // namespace

@@ -253,15 +253,16 @@ TEST_F(DigitsTest, FrameIsDrawnEvenWithoutAStrip) {
   }
 }
 
-TEST_F(DigitsTest, PrefixedPathsAreNotInTheTable) {
+// A prefixed path is not in the table and falls back to the table's own, the double strip included.
+TEST_F(DigitsTest, PrefixedPathsFallBackToTheTable) {
   test::HeadlessRenderer env(kWidth, kHeight);
   Digits d(18, 17, 0, 3);
-  setenv("ASSET_PREFIX", "", 1);
+  setenv("ASSET_PREFIX", "/snap/orlvane/x1", 1);
   const bool loaded = d.loadStrip(env.renderer(), true);
   unsetenv("ASSET_PREFIX");
-  EXPECT_FALSE(loaded);
-  EXPECT_FALSE(d.is_double);
-  EXPECT_EQ(d.texture, nullptr);
+  EXPECT_TRUE(loaded);
+  EXPECT_TRUE(d.is_double);
+  EXPECT_NE(d.texture, nullptr);
 }
 
 }  // namespace

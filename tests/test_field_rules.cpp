@@ -1,6 +1,7 @@
 // The rules of play on small square boards drawn as text.
 #include "field/square_field.h"
 #include "support/board_fixture.h"
+#include "support/log_capture.h"
 #include "support/sdl_env.h"
 
 #include <gtest/gtest.h>
@@ -388,21 +389,47 @@ TEST_F(FieldRules, MineMovesKeepTheNumbersRight) {
   EXPECT_EQ(checkConsistency(*field), "");
 }
 
-TEST_F(FieldRules, ClickOnAFlaggedMineOnlyStartsTheClock) {
-  auto field = makeBoard({"*..", "1..", "..."}, event_type);
-  rightClick(*field, 3, 3);
-  rightClick(*field, 1, 1);  // the snapshot now holds the board just before this flag
+// A flag protects its cell, whatever it covers and whenever it is clicked: a click that answered
+// for a flag on a mine would show where the mine is, and before the first opening click it would
+// also start the clock and so cost that click its safety.
+TEST_F(FieldRules, ClickOnAFlagChangesNothingBeforeOrAfterTheFirstClick) {
+  auto field = makeBoard({"*..*", "....", "...."}, event_type);
+  field->empty_rows_option = 2;  // the wrong flag would complete a line and open the mine there
+  rightClick(*field, 1, 1);      // a flag on a mine
+  rightClick(*field, 2, 3);      // a flag on a safe cell
   events();
-  const BoardText before_last_flag{"*..", "1..", "..x"};
-  ASSERT_EQ(backupText(*field), before_last_flag);
-  field->openCell(nullptr, 3, 3);
-  EXPECT_FALSE(field->clock_running) << "a wrong flag is ignored";
-  field->openCell(nullptr, 1, 2);  // open already: ignored too
-  field->openCell(nullptr, 1, 1);
+  const BoardText flagged{"F..*", "....", ".x.."};
+  ASSERT_EQ(boardText(*field), flagged);
+  const auto clickBothFlags = [&] {
+    LogCapture log;
+    field->openCell(nullptr, 1, 1);
+    field->openCell(nullptr, 2, 3);
+    EXPECT_EQ(log.lines.size(), 0u) << log.lines.front().message;
+  };
+
+  clickBothFlags();
+  EXPECT_FALSE(field->clock_running);
+  EXPECT_EQ(boardText(*field), flagged);
+  EXPECT_EQ(backupText(*field), (BoardText{"F..*", "....", "...."})) << "the clicks were no move";
+  EXPECT_EQ(events(), std::vector<int>{});
+
+  // The first opening click, on a mine, is still safe: the mine moves away.
+  field->openCell(nullptr, 4, 1);
+  ASSERT_TRUE(field->clock_running);
+  ASSERT_FALSE(field->game_over);
+  EXPECT_EQ(field->cell(4, 1).state, Open);
+  EXPECT_EQ(mineTotal(*field), 2);
+  events();
+
+  const BoardText played = boardText(*field);
+  const BoardText before_first_click = backupText(*field);
+  clickBothFlags();
+  EXPECT_EQ(boardText(*field), played);
+  EXPECT_EQ(backupText(*field), before_first_click);
+  EXPECT_EQ(field->cell(1, 1).state, Flagged);
+  EXPECT_EQ(field->cell(2, 3).state, Flagged);
   EXPECT_TRUE(field->clock_running);
-  EXPECT_EQ(boardText(*field), (BoardText{"F..", "1..", "..x"}));
-  // None of these clicks was a move, so the loss review still goes back to before the last flag.
-  EXPECT_EQ(backupText(*field), before_last_flag);
+  EXPECT_FALSE(field->game_over);
   EXPECT_EQ(events(), std::vector<int>{});
 }
 

@@ -1,6 +1,7 @@
 // The square board's row and column mine counts, read back as pixels and compared with the same
 // captions drawn on their own.
 #include "field/square_field.h"
+#include "gfx/assets.h"
 #include "gfx/font.h"
 #include "support/board_fixture.h"
 #include "support/log_capture.h"
@@ -13,6 +14,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -285,10 +287,11 @@ TEST_F(LineCounts, AMissingFontLeavesTheMarginsEmptyAndTheGameGoingOn) {
   paint(*field, false);
   const std::vector<Uint32> without = margins(field->columns, field->rows);
   LogCapture log;
-  setenv("ASSET_PREFIX", "/nowhere", 1);
+  static const EmbeddedAsset kNone[] = {{nullptr, 0, nullptr}};
+  setAssetTableForTesting(std::begin(kNone), std::end(kNone));
   paint(*field, true);
   paint(*field, true);
-  unsetenv("ASSET_PREFIX");
+  setAssetTableForTesting(nullptr, nullptr);
   EXPECT_TRUE(margins(field->columns, field->rows) == without);
   EXPECT_EQ(log.count("Cannot open font: assets/nasalization-free.otf"), 1);
   field->openCell(screen_->renderer(), 6, 5);

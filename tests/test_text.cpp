@@ -84,8 +84,7 @@ TEST_F(TextTest, FontsThatCannotOpenAreEmptyAndLogTheCallersPath) {
       {"assets/missing.ttf", nullptr, "not in the table"},
       {"assets/Arial.ttf", nullptr, "look-up is case-sensitive"},
       {"images/squares/opened_square.png", nullptr, "embedded, but not a font"},
-      {kArial, "/snap/orlvane/current", "the prefix hides the embedded font"},
-      {kNasalization, "", "even an empty prefix adds a slash"},
+      {"/snap/orlvane/current/assets/arial.ttf", "/snap/orlvane", "another folder's path"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# End to end: start-up, the default window, closing it, the option summary and a missing asset table.
+# End to end: start-up, the default window, closing it, the option summary and an asset prefix.
 # Usage: startup.sh path/to/orlvane source-dir
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 GAME="$1"
@@ -27,8 +27,12 @@ grep -q "Width (12-48)" "$WORK/stdout" || fail "help summary lacks the width ent
 if xdotool search --name '^Orlvane$' >/dev/null 2>&1; then fail "help opened a window"; fi
 rm "$WORK/home/orlvane.ini"
 
-# With ASSET_PREFIX set no embedded asset is found, so the sounds fail to load: exit 1.
+# A prefix names a folder that holds none of the assets: the embedded ones are found all the same.
 start_game ASSET_PREFIX=/nowhere
+find_window
+wait_frame "$WINDOW_ID" "$WORK/prefixed.png"
+grep -q "Cannot load" "$WORK/stderr" && fail "with ASSET_PREFIX set images were missing"
+close_window "$WINDOW_ID"
 wait_exit
-[ "$EXIT_STATUS" = 1 ] || fail "ASSET_PREFIX run exited with $EXIT_STATUS, expected 1"
+[ "$EXIT_STATUS" = 0 ] || fail "the ASSET_PREFIX run exited with $EXIT_STATUS, expected 0"
 echo "startup: ok"

@@ -80,6 +80,14 @@ wait_exit
 hint="$(grep -x 'To play without sound, .*' "$prefix/share/man/man6/orlvane.6" || true)"
 [ -n "$hint" ] || fail "the manual page gives no line for playing without sound"
 start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/no such folder/audio.raw"
+# The same lines are shown in a message box over the window (SDL's box is a window that xdotool's
+# search does not list); closing the box ends the game.
+failure_box() { xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Orlvane cannot start".*/\1/p' | grep .; }
+box_or_exit() { failure_box || game_gone; }
+GAME_EXITING=1
+wait_for "message box titled Orlvane cannot start" box_or_exit
+box="$(failure_box)" || fail "without a sound device the installed game showed no message box"
+close_window "$((box))"
 wait_exit
 [ "$EXIT_STATUS" = 1 ] || fail "without a sound device the installed game exited with $EXIT_STATUS, expected 1"
 grep -A1 'SDL_mixer' "$WORK/stderr" | tail -n 1 | grep -qF "$hint" ||

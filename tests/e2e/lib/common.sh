@@ -78,7 +78,7 @@ x_answers() { xdpyinfo >/dev/null 2>&1; }
 # -noreset: by default the server resets whenever its last client leaves, and the script's own
 # xdpyinfo is such a client; a game connecting during that reset can be refused, which is the
 # likeliest cause of the rare "x11 not available" seen right after xdpyinfo answered.
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1920x1200x24}" -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
 wait_for "display number from Xvfb" display_ready
 DISPLAY=":$(head -n 1 "$WORK/display")"

@@ -1,0 +1,39 @@
+// Answers --help and --version before anything else starts.
+#include "app/command_line.h"
+
+#include "settings/options.h"
+
+#include <cstring>
+
+namespace orlvane {
+
+std::optional<int> answerCommandLine(int argc, char** argv, std::ostream& out) {
+  for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      out << "orlvane " << ORLVANE_VERSION << "\n";
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--help") == 0) {
+      out << "Usage: orlvane [--help | --version]\n"
+             "\n"
+             "Orlvane is a mine-sweeping puzzle on square or hexagonal boards: uncover every safe\n"
+             "cell without touching a mine. Any other argument is ignored.\n"
+             "\n"
+             "Settings are read from\n"
+             "  "
+          << configFilePath()
+          << "\n"
+             "and changed in the game's settings window (the small round button left of the time\n"
+             "counter), which writes that file back.\n"
+             "\n"
+             "  --help     show this text and exit\n"
+             "  --version  show the version and exit\n"
+             "\n"
+             "The rules, the settings and the files are described in `man orlvane`.\n";
+      return 0;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace orlvane
