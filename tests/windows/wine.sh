@@ -29,6 +29,34 @@ CONFIG="$WIN_HOME/orlvane.ini"
 RUN_DIR="$WORK/rundir"
 mkdir -p "$RUN_DIR"
 
+# ---- one program that needs only the DLLs Windows ships (every import is in wine's system32)
+imports="$(x86_64-w64-mingw32-objdump -p "$EXE" | sed -n 's/^\s*DLL Name: //p')"
+for dll in $imports; do
+  [ -n "$(find "$WINEPREFIX/drive_c/windows/system32" -maxdepth 1 -iname "$dll" | head -n 1)" ] ||
+    fail "orlvane.exe imports $dll, which is not a Windows system DLL"
+done
+grep -qix 'shcore.dll' <<<"$imports" ||
+  fail "orlvane.exe does not import shcore.dll (SetProcessDpiAwareness)"
+passed "orlvane.exe imports only Windows system DLLs"
+
+# ---- the ZIP: the program, README.txt and the licences, with Windows line ends
+/usr/bin/python3 - "$(ls "$WIN_BUILD"/Orlvane-*-win64.zip | head -n 1)" <<'PY' || fail "the ZIP is not as it should be"
+import sys, zipfile
+names = zipfile.ZipFile(sys.argv[1]).namelist()
+z = zipfile.ZipFile(sys.argv[1])
+base = {n.split("/", 1)[1]: n for n in names if "/" in n and not n.endswith("/")}
+need = ["orlvane.exe", "README.txt", "licenses/NOTICE.txt"]
+missing = [n for n in need if n not in base]
+texts = [n for n in base if n.endswith(".txt")]
+bare_lf = [n for n in texts if b"\n" in z.read(base[n]).replace(b"\r\n", b"")]
+licences = [n for n in base if n.startswith("licenses/")]
+print("ZIP:", sorted(base))
+if missing or bare_lf or len(licences) < 8:
+    print("missing", missing, "LF-only", bare_lf, "licences", licences)
+    sys.exit(1)
+PY
+passed "the ZIP holds orlvane.exe, README.txt and the licences, with CR LF line ends"
+
 start_wine_game() {  # program [VAR=value...]
   local program="$1"
   shift
@@ -63,10 +91,11 @@ wait_frame "$win" "$WORK/windows.png"
 echo "first frame under wine after $(ms_since "$start") ms"
 [ "$(identify -format '%wx%h' "$WORK/windows.png")" = "$(identify -format '%wx%h' "$WORK/linux.png")" ] ||
   fail "the window is $(identify -format '%wx%h' "$WORK/windows.png"), the Linux build's $(identify -format '%wx%h' "$WORK/linux.png")"
-differing="$(compare -metric AE "$WORK/linux.png" "$WORK/windows.png" "$WORK/diff.png" 2>&1 || true)"
-[ "$differing" = 0 ] || { cp "$WORK"/{linux,windows,diff}.png "${KEEP_SHOTS:-/tmp}/" 2>/dev/null || true
-  fail "the first frame differs from the Linux build's in $differing pixels"; }
-passed "the first frame equals the Linux build's, pixel for pixel"
+# The mines lie at random, so the layout's parts are compared by what they must be (see the script).
+/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/same_frame.py" "$WORK/linux.png" "$WORK/windows.png" "$ASSETS" ||
+  { cp "$WORK"/{linux,windows}.png "${KEEP_SHOTS:-/tmp}/" 2>/dev/null || true
+    fail "the first frame differs from the Linux build's"; }
+passed "the first frame equals the Linux build's pixel for pixel, but for the mine layout's parts"
 
 # ---- a left click opens cells
 closed_cells() { screenshot "$win" "$WORK/shot.png"; board closed "$WORK/shot.png" "$ASSETS" 20 10 | cut -d' ' -f1; }
