@@ -3,8 +3,9 @@
 
 Run with Debian's python (it has PIL):  /usr/bin/python3 tools/gen_assets.py [OUTDIR [ICONDIR]]
 OUTDIR defaults to assets/ beside tools/, the embedded files. ICONDIR receives the
-desktop icons (PNGs at the usual sizes and an SVG), which the install rules ship
-and the build does not embed; with no arguments it is packaging/icons/, with a
+desktop icons (PNGs at the usual sizes, an SVG, and orlvane.ico, which the
+Windows build puts into orlvane.exe as its icon resource), which the install
+rules ship and the build does not embed; with no arguments it is packaging/icons/, with a
 lone OUTDIR no icons are drawn. Output is byte-identical on every run, so the
 committed trees can be checked against a fresh build.
 
