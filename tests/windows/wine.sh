@@ -39,6 +39,19 @@ grep -qix 'shcore.dll' <<<"$imports" ||
   fail "orlvane.exe does not import shcore.dll (SetProcessDpiAwareness)"
 passed "orlvane.exe imports only Windows system DLLs"
 
+# ---- the icon resource (every picture of orlvane.ico) and the version information
+/usr/bin/python3 - "$EXE" "$3/packaging/icons/orlvane.ico" <<'PY' || fail "orlvane.exe lacks its icon or version information"
+import struct, sys
+exe, ico = (open(p, "rb").read() for p in sys.argv[1:])
+count = struct.unpack_from("<H", ico, 4)[0]
+pictures = [struct.unpack_from("<II", ico, 6 + 16 * i + 8) for i in range(count)]
+missing = [i for i, (size, at) in enumerate(pictures) if ico[at:at + size] not in exe]
+version = "ProductVersion".encode("utf-16-le") in exe and "Orlvane".encode("utf-16-le") in exe
+print("icon pictures missing:", missing, "version information:", version)
+sys.exit(1 if missing or not version else 0)
+PY
+passed "orlvane.exe carries the game's icon and version information"
+
 # ---- the ZIP: the program, README.txt and the licences, with Windows line ends
 /usr/bin/python3 - "$(ls "$WIN_BUILD"/Orlvane-*-win64.zip | head -n 1)" <<'PY' || fail "the ZIP is not as it should be"
 import sys, zipfile
