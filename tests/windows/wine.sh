@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# The Windows build under wine on a private X server: the .exe starts and draws the same first
+# The Windows build, read and run under wine on a private X server: the .exe imports only system
+# DLLs and carries its icon and version information, the ZIP holds what it should with CR LF line
+# ends, the .exe starts and draws the same first
 # frame as the Linux build, a left click opens cells, the settings window's OK writes orlvane.ini
 # in the Windows home folder with CR LF line ends, "help" prints the option summary, and the
 # installer installs silently, its game starts, and its uninstaller removes it.
