@@ -14,7 +14,22 @@ function(orlvane_embed_assets target asset_root)
     message(FATAL_ERROR "Missing asset file(s) under ${asset_root}:\n  ${names}")
   endif()
 
-  add_executable(orlvane_embed_asset ${PROJECT_SOURCE_DIR}/tools/embed_asset.cpp)
+  # The embedder runs during the build, so it is built for the build machine: when cross-compiling
+  # the target's compiler would make a program this machine cannot run.
+  if(CMAKE_CROSSCOMPILING)
+    find_program(ORLVANE_HOST_CXX NAMES c++ g++ clang++ NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+    set(embedder ${CMAKE_CURRENT_BINARY_DIR}/host/orlvane_embed_asset)
+    add_custom_command(
+      OUTPUT ${embedder}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/host
+      COMMAND ${ORLVANE_HOST_CXX} -std=c++17 -O2 -o ${embedder} ${PROJECT_SOURCE_DIR}/tools/embed_asset.cpp
+      DEPENDS ${PROJECT_SOURCE_DIR}/tools/embed_asset.cpp
+      COMMENT "Building the asset embedder for the build machine"
+      VERBATIM)
+  else()
+    add_executable(orlvane_embed_asset ${PROJECT_SOURCE_DIR}/tools/embed_asset.cpp)
+    set(embedder orlvane_embed_asset)
+  endif()
   set(gen_dir ${CMAKE_CURRENT_BINARY_DIR}/embedded)
   set(decls "")
   set(entries "")
@@ -25,8 +40,8 @@ function(orlvane_embed_assets target asset_root)
     set(out "${gen_dir}/asset_${index}.cpp")
     add_custom_command(
       OUTPUT ${out}
-      COMMAND orlvane_embed_asset "${asset_root}/${path}" ${out} ${sym}
-      DEPENDS "${asset_root}/${path}" orlvane_embed_asset
+      COMMAND ${embedder} "${asset_root}/${path}" ${out} ${sym}
+      DEPENDS "${asset_root}/${path}" ${embedder}
       COMMENT "Embedding ${path}"
       VERBATIM)
     list(APPEND sources ${out})

@@ -22,9 +22,16 @@
 #include <string_view>
 
 #ifdef _WIN32
+// MinGW's C++ headers define these already; defining them again is a warning.
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
+
+#include <cctype>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -482,7 +489,19 @@ std::string configFilePath() {
 #endif
   for (const char* name : {"SNAP_USER_DATA", "HOME", "HOMEPATH"}) {
     // An empty value still counts: it names the root, not "fall through to the next one".
-    if (const char* dir = std::getenv(name)) return std::string(dir) + kSeparator + kFileName;
+    const char* dir = std::getenv(name);
+    if (!dir) continue;
+#ifdef _WIN32
+    // HOMEPATH ("\Users\me") names a folder on HOMEDRIVE: taken alone it lies on the drive the
+    // game was started from, where the settings would be neither found nor saved.
+    const bool has_drive = (std::isalpha(static_cast<unsigned char>(dir[0])) && dir[1] == ':') ||
+                           (dir[0] == '\\' && dir[1] == '\\');
+    const char* drive = std::getenv("HOMEDRIVE");
+    if (std::strcmp(name, "HOMEPATH") == 0 && !has_drive && drive) {
+      return std::string(drive) + dir + kSeparator + kFileName;
+    }
+#endif
+    return std::string(dir) + kSeparator + kFileName;
   }
   return kFileName;
 }

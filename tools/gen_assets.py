@@ -3,8 +3,9 @@
 
 Run with Debian's python (it has PIL):  /usr/bin/python3 tools/gen_assets.py [OUTDIR [ICONDIR]]
 OUTDIR defaults to assets/ beside tools/, the embedded files. ICONDIR receives the
-desktop icons (PNGs at the usual sizes and an SVG), which the install rules ship
-and the build does not embed; with no arguments it is packaging/icons/, with a
+desktop icons (PNGs at the usual sizes, an SVG, and orlvane.ico, which the
+Windows build puts into orlvane.exe as its icon resource), which the install
+rules ship and the build does not embed; with no arguments it is packaging/icons/, with a
 lone OUTDIR no icons are drawn. Output is byte-identical on every run, so the
 committed trees can be checked against a fresh build.
 
@@ -13,6 +14,7 @@ requested scale, so @2x images get real double-resolution detail instead of
 fat pixels.
 """
 
+import io
 import math
 import os
 import shutil
@@ -817,7 +819,30 @@ def desktop_icons():
     cat = {"%dx%d.png" % (n, n): ("png", (n, n), lambda s, n=n: draw_desktop_icon(n), 1)
            for n in DESKTOP_ICON_SIZES}
     cat["scalable.svg"] = ("svg", desktop_icon_svg)
+    cat["orlvane.ico"] = ("ico", WINDOWS_ICON_SIZES)
     return cat
+
+
+# The Windows icon resource: the same design drawn at the sizes Explorer, the taskbar and the
+# title bar pick from (16 to 256 px).
+WINDOWS_ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+def windows_icon_bytes(sizes):
+    """An ICO file whose entries are PNG images; PIL's ICO writer would scale one picture down."""
+    pngs = []
+    for n in sizes:
+        buf = io.BytesIO()
+        draw_desktop_icon(n).save(buf, format="PNG", optimize=False)
+        pngs.append(buf.getvalue())
+    header = struct.pack("<HHH", 0, 1, len(sizes))
+    offset = len(header) + 16 * len(sizes)
+    entries = b""
+    for n, data in zip(sizes, pngs):
+        # width and height 0 mean 256; 32 bits per pixel
+        entries += struct.pack("<BBBBHHII", n % 256, n % 256, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    return header + entries + b"".join(pngs)
 
 
 # ---------------------------------------------------------------- build and verify
@@ -835,6 +860,9 @@ def build(outdir, cat, licences):
         elif kind == "svg":
             with open(path, "w", encoding="utf-8", newline="\n") as f:
                 f.write(entry[1]())
+        elif kind == "ico":
+            with open(path, "wb") as f:
+                f.write(windows_icon_bytes(entry[1]))
         else:
             _, size, draw, scale = entry
             im = draw(scale)
@@ -889,6 +917,11 @@ def verify(outdir, cat, licences, expected):
             else:
                 if root.tag != "{http://www.w3.org/2000/svg}svg" or not root.get("viewBox"):
                     errors.append("%s: not an SVG document with a viewBox" % rel)
+        elif kind == "ico":
+            with Image.open(path) as im:
+                got = sorted(w for w, _ in im.info.get("sizes", ()))
+                if im.format != "ICO" or got != sorted(entry[1]):
+                    errors.append("%s: %s with sizes %s, expected ICO with %s" % (rel, im.format, got, list(entry[1])))
         else:
             with open(path, "rb") as a, open(entry[1], "rb") as b:
                 if a.read() != b.read():
@@ -920,7 +953,7 @@ def main(argv):
     icondir = argv[2] if len(argv) == 3 else None if len(argv) == 2 else os.path.join(root, "packaging", "icons")
     jobs = [(outdir, catalogue(), LICENCES, EXPECTED_COUNT)]
     if icondir is not None:
-        jobs.append((icondir, desktop_icons(), {}, len(DESKTOP_ICON_SIZES) + 1))
+        jobs.append((icondir, desktop_icons(), {}, len(DESKTOP_ICON_SIZES) + 2))
     failed = False
     for where, cat, licences, expected in jobs:
         build(where, cat, licences)

@@ -11,3 +11,7 @@ cmake --build "$build" -j"$(nproc)"
 (cd "$root" && git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror)
 cd "$build"
 ctest --output-on-failure -j"$(nproc)"
+# The Windows build: cross-compiled (the static libraries come from a cache after the first run)
+# and run under wine beside the Linux build above.
+bash "$root/tools/windows.sh"
+bash "$root/tests/windows/wine.sh" "$root/build-win64" "$build/orlvane" "$root"
