@@ -67,7 +67,7 @@ void drawFieldImage(SDL_Renderer* renderer, const std::unique_ptr<Image>& image,
 void loadDigitImages(GenericField& field, SDL_Renderer* renderer, int count, bool want_double) {
   assert(count >= 0 && count <= static_cast<int>(field.digit_images.size()));
   for (int k = 1; k <= count; ++k) {
-    char name[16];
+    char name[24];  // room for any int, so no build's truncation check can object
     std::snprintf(name, sizeof name, "digit%d.png", k);
     field.digit_images[static_cast<std::size_t>(k - 1)] = loadFieldImage(renderer, name, want_double);
   }

@@ -251,20 +251,25 @@ void SquareGameField::releaseChord(SDL_Renderer* renderer) {
   releaseChordWith(renderer, chordOrder);
 }
 
+SquareGameField::LineTally SquareGameField::tallyLine(bool column, int index) const {
+  LineTally tally;
+  const int length = column ? rows : columns;
+  for (int i = 1; i <= length; ++i) {
+    const Cell& c = column ? cell(index, i) : cell(i, index);
+    tally.mines += c.has_mine ? 1 : 0;
+    // Only flags claim a mine: a question mark is the player's doubt, not a count.
+    tally.flags += c.state == Flagged ? 1 : 0;
+    tally.closed += c.state == Closed ? 1 : 0;
+  }
+  return tally;
+}
+
 std::vector<CellPos> SquareGameField::completedLineCells() const {
   std::vector<CellPos> listed;
   // Visits one line (a column when `column`, else a row) given its index.
   auto collect = [&](bool column, int index, int length) {
-    int mines = 0;
-    int flags = 0;
-    int closed = 0;
-    for (int i = 1; i <= length; ++i) {
-      const Cell& c = column ? cell(index, i) : cell(i, index);
-      mines += c.has_mine ? 1 : 0;
-      flags += c.state == Flagged ? 1 : 0;
-      closed += c.state == Closed ? 1 : 0;
-    }
-    if (mines != flags || closed == 0) {
+    const LineTally tally = tallyLine(column, index);
+    if (tally.minesLeft() != 0 || tally.closed == 0) {
       return;
     }
     for (int i = 1; i <= length; ++i) {
@@ -423,12 +428,10 @@ void SquareGameField::lineCounts(std::vector<int>& column_left, std::vector<int>
   column_left.assign(static_cast<std::size_t>(columns) + 1, 0);
   row_left.assign(static_cast<std::size_t>(rows) + 1, 0);
   for (int x = 1; x <= columns; ++x) {
-    for (int y = 1; y <= rows; ++y) {
-      const Cell& c = cell(x, y);
-      const int left = (c.has_mine ? 1 : 0) - (c.state == Flagged ? 1 : 0);
-      column_left[static_cast<std::size_t>(x)] += left;
-      row_left[static_cast<std::size_t>(y)] += left;
-    }
+    column_left[static_cast<std::size_t>(x)] = tallyLine(true, x).minesLeft();
+  }
+  for (int y = 1; y <= rows; ++y) {
+    row_left[static_cast<std::size_t>(y)] = tallyLine(false, y).minesLeft();
   }
 }
 

@@ -37,6 +37,15 @@ class SquareGameField : public GenericField {
   bool initSquareImages(SDL_Renderer* renderer, bool blue);
   // The 17-pixel borders over the last row and column that close the board's outline.
   void drawEdges(SDL_Renderer* renderer, int x, int y);
+  // What one line (column `index` when `column`, else row `index`) holds: the one count behind both
+  // the number shown in the margin and the rule that marks or opens a completed line.
+  struct LineTally {
+    int mines = 0;
+    int flags = 0;   // Flagged cells only
+    int closed = 0;  // Closed cells, neither flagged nor question-marked
+    int minesLeft() const { return mines - flags; }
+  };
+  LineTally tallyLine(bool column, int index) const;
   // The openable cells of every row and column whose mines are all flagged and that still has a
   // Closed cell: columns first, then rows; a cell in both is listed twice.
   std::vector<CellPos> completedLineCells() const;

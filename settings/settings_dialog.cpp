@@ -51,6 +51,10 @@ std::u16string formatted(const char* format, Args... args) {
 
 }  // namespace
 
+CreateWindowFn create_dialog_window = SDL_CreateWindow;
+CreateRendererFn create_dialog_renderer = SDL_CreateRenderer;
+SetBlendModeFn set_dialog_blend_mode = SDL_SetRenderDrawBlendMode;
+
 SettingsDialog::SettingsDialog() = default;
 
 SettingsDialog::~SettingsDialog() {
@@ -108,8 +112,8 @@ SettingsDialog::~SettingsDialog() {
 
 bool SettingsDialog::open(SDL_Window* parent_window, const GameSettings& settings) {
   parent = parent_window;
-  window = SDL_CreateWindow("Game Settings", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
-                            kProvisionalHeight, kWindowFlags);
+  window = create_dialog_window("Game Settings", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
+                                kProvisionalHeight, kWindowFlags);
   if (window == nullptr) {
     // Otherwise the settings button would seem to do nothing at all.
     logSdlError("Settings window could not be created! SDL Error: %s");
@@ -118,13 +122,13 @@ bool SettingsDialog::open(SDL_Window* parent_window, const GameSettings& setting
   if (SDL_SetWindowModalFor(window, parent) != 0) {
     SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Could not set modal window. SDL Error: %s", SDL_GetError());
   }
-  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  renderer = create_dialog_renderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (renderer == nullptr) {
     logSdlError("Renderer could not be created! SDL Error: %s");
     return false;
   }
   int corner_radius = 3;
-  if (SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND) != 0) {
+  if (set_dialog_blend_mode(renderer, SDL_BLENDMODE_BLEND) != 0) {
     // The rounded corners are anti-aliased with alpha; without blending they would be blotchy.
     SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Could not enable (alpha) blend mode");
     corner_radius = 0;

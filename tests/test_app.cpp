@@ -13,7 +13,6 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,7 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -434,11 +435,79 @@ TEST_F(AppTest, SoundsPlayAtTheVolumeOfTheSettingsInForce) {
 
 // A loaded sound keeps its samples, not the mixer's conversion buffer around them (several times
 // their size).
+// Records the size asked for every block SDL's allocator hands out, forwarding to the allocator in
+// place, so a test can tell how large a buffer was made without relying on the C library's rounding.
+class SdlAllocationSizes {
+ public:
+  SdlAllocationSizes() {
+    SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+    active_ = this;
+    SDL_SetMemoryFunctions(onMalloc, onCalloc, onRealloc, onFree);
+  }
+  ~SdlAllocationSizes() {
+    SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_);
+    active_ = nullptr;
+  }
+  // 0 for a block not allocated while recording.
+  std::size_t sizeOf(const void* block) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = sizes_.find(block);
+    return found == sizes_.end() ? 0 : found->second;
+  }
+
+ private:
+  void note(void* block, std::size_t size) {
+    if (block == nullptr) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    sizes_[block] = size;
+  }
+  void forget(void* block) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sizes_.erase(block);
+  }
+  static void* SDLCALL onMalloc(std::size_t size) {
+    void* block = active_->malloc_(size);
+    active_->note(block, size);
+    return block;
+  }
+  static void* SDLCALL onCalloc(std::size_t count, std::size_t size) {
+    void* block = active_->calloc_(count, size);
+    active_->note(block, count * size);
+    return block;
+  }
+  static void* SDLCALL onRealloc(void* old, std::size_t size) {
+    void* block = active_->realloc_(old, size);
+    if (block != nullptr) {
+      active_->forget(old);
+      active_->note(block, size);
+    }
+    return block;
+  }
+  static void SDLCALL onFree(void* block) {
+    active_->forget(block);
+    active_->free_(block);
+  }
+
+  static inline SdlAllocationSizes* active_ = nullptr;
+  SDL_malloc_func malloc_ = nullptr;
+  SDL_calloc_func calloc_ = nullptr;
+  SDL_realloc_func realloc_ = nullptr;
+  SDL_free_func free_ = nullptr;
+  std::mutex mutex_;
+  std::map<const void*, std::size_t> sizes_;
+};
+
 TEST_F(AppTest, LoadedSoundsKeepOnlyTheirSamples) {
-  for (const SoundChunk* sound : {app.confirm_sound.get(), app.success_sound.get()}) {
+  // The mixer converts into a buffer sized for its widest stage, several times the samples; the
+  // loader must hand that slack back.
+  ASSERT_TRUE(openSoundDevice());
+  for (const char* path : {"sounds/mid_confirm.wav", "sounds/gps_success.wav"}) {
+    SCOPED_TRACE(path);
+    SdlAllocationSizes sizes;
+    std::unique_ptr<SoundChunk> sound = loadSound(path);
     ASSERT_NE(sound->chunk, nullptr);
     ASSERT_GT(sound->chunk->alen, 0u);
-    EXPECT_LT(malloc_usable_size(sound->chunk->abuf), sound->chunk->alen + 64);
+    EXPECT_EQ(sizes.sizeOf(sound->chunk->abuf), sound->chunk->alen);
   }
 }
 
@@ -1158,6 +1227,44 @@ class SettingsWindowTest : public AppTest {
   std::string home_;
   std::vector<std::unique_ptr<ScopedEnv>> env_;
 };
+
+SDL_Window* refuseDialogWindow(const char*, int, int, int, int, Uint32) {
+  SDL_SetError("no window for you");
+  return nullptr;
+}
+SDL_Renderer* refuseDialogRenderer(SDL_Window*, int, Uint32) {
+  SDL_SetError("no renderer for you");
+  return nullptr;
+}
+
+TEST_F(SettingsWindowTest, ASettingsWindowThatCannotOpenLeavesTheGameGoingOn) {
+  startGame();
+  const struct {
+    const char* name;
+    CreateWindowFn window;
+    CreateRendererFn renderer;
+  } cases[] = {
+      {"no window", refuseDialogWindow, SDL_CreateRenderer},
+      {"no renderer", SDL_CreateWindow, refuseDialogRenderer},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    create_dialog_window = c.window;
+    create_dialog_renderer = c.renderer;
+    pushAppEvent(app.app_event_type, OpenSettings);
+    drain();
+    create_dialog_window = SDL_CreateWindow;
+    create_dialog_renderer = SDL_CreateRenderer;
+    EXPECT_EQ(app.settings_dialog, nullptr);
+    EXPECT_TRUE(app.running);
+    expectGameKept();
+  }
+  // The board still takes clicks, and the settings button works again.
+  press(centre(15, 5), SDL_BUTTON_RIGHT);
+  release(centre(15, 5), SDL_BUTTON_RIGHT);
+  EXPECT_EQ(field().cell(15, 5).state, Flagged);
+  openDialog();
+}
 
 TEST_F(SettingsWindowTest, OneDialogAtATimeWhileTheGameGoesOn) {
   startGame();

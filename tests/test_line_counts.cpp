@@ -12,6 +12,8 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -165,6 +167,18 @@ TEST_F(LineCounts, EachLineShowsItsUnflaggedMines) {
        1,
        true,
        true},
+      {"a question mark is no flag: the mine under '!' still counts, '?' takes none away",
+       {"..!.*.......", "............", "..*.?.......", "............", "....!.......", "............",
+        "............", "............", "............", "..?........."},
+       1,
+       false,
+       true},
+      {"two-digit counts keep their spaces: 10 mines in a column, 11 flags on a row",
+       {"*xxxxxxxxxxx", "*...........", "*...........", "*...........", "*...........", "*...........",
+        "*...........", "*...........", "*...........", "*..........."},
+       2,
+       true,
+       true},
       {"every mine flagged: no count at all",
        {"F...........", "............", ".....F......", "............", "............", "............",
         "............", "............", "...........F", "............"},
@@ -191,6 +205,59 @@ TEST_F(LineCounts, EachLineShowsItsUnflaggedMines) {
     paint(*field, false);
     EXPECT_EQ(margins(field->columns, field->rows) == actual, !c.black && !c.red)
         << "captions expected in the margins, yet they equal the board drawn without counts";
+  }
+}
+
+// Smallest rectangle, in logical pixels at `scale`, of the pixels inside `area` that differ between
+// two pictures of the whole screen; empty when none does.
+SDL_Rect inkBox(const std::vector<Uint32>& with, const std::vector<Uint32>& without, int screen_w,
+                const SDL_Rect& area, int scale) {
+  int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+  for (int y = area.y * scale; y < (area.y + area.h) * scale; ++y) {
+    for (int x = area.x * scale; x < (area.x + area.w) * scale; ++x) {
+      const std::size_t i =
+          static_cast<std::size_t>(y) * static_cast<std::size_t>(screen_w) + static_cast<std::size_t>(x);
+      if (with[i] == without[i]) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return SDL_Rect{0, 0, 0, 0};
+  return SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+TEST_F(LineCounts, CaptionInkSitsWhereItWasMeasured) {
+  // Expectations made by hand, independent of the label code: the ink of three captions, measured
+  // once on a reviewed picture, in window pixels. Column 2 shows " 3 ", column 5 " -1 " in red and
+  // row 10 " 12 ": each digit centred on its line, within a pixel of the glyphs' own bearings.
+  const BoardText board = {".*..x.......", ".*..x.......", "............", "............", "............",
+                           "............", "............", "............", "............", "************"};
+  const struct {
+    const char* name;
+    SDL_Rect area;    // logical: the caption's part of the strip
+    SDL_Rect ink[2];  // window pixels at scale 1 and 2
+  } captions[] = {
+      {"column 2", {43, 55, 16, 15}, {{48, 60, 4, 6}, {96, 120, 9, 12}}},
+      {"column 5", {91, 55, 16, 15}, {{95, 60, 7, 6}, {191, 120, 13, 12}}},
+      {"row 10", {12, 215, 15, 16}, {{16, 219, 8, 6}, {32, 438, 16, 12}}},
+  };
+  for (const int scale : {1, 2}) {
+    openScreen(board, scale);
+    auto field = makeBoard(board, 0, screen_->renderer());
+    field->reloadImages(screen_->renderer(), scale == 2);
+    field->empty_rows_option = 2;
+    paint(*field, false);
+    const std::vector<Uint32> without = screen_->readPixels(nullptr);
+    paint(*field, true);
+    const std::vector<Uint32> with = screen_->readPixels(nullptr);
+    for (const auto& c : captions) {
+      const SDL_Rect ink = inkBox(with, without, width_ * scale, c.area, scale);
+      const SDL_Rect& want = c.ink[scale - 1];
+      EXPECT_TRUE(SDL_RectEquals(&ink, &want)) << c.name << " at scale " << scale << ": ink at (" << ink.x
+                                               << ", " << ink.y << ") " << ink.w << "x" << ink.h;
+    }
   }
 }
 
@@ -249,6 +316,37 @@ TEST_F(LineCounts, AWrongFlagUnderOptionOneOpensTheColumn) {
   // found it.
   EXPECT_EQ(field->cell(3, 1).state, Open);
   EXPECT_TRUE(field->game_over);
+}
+
+TEST_F(LineCounts, TheSafeMarkFollowsTheNumberShownWithQuestionMarksAbout) {
+  // Column 3 in each: a '?' must neither stand in for the flag of a mine nor keep a line open.
+  struct Case {
+    std::string name;
+    BoardText board;
+    bool column_marked;
+  };
+  const std::vector<Case> cases = {
+      {"a flag and a question-marked mine: one mine left, no mark",
+       {"..F...*.....", "............", "............", "............", "..!.........", "............",
+        "............", "............", "............", "...........*"},
+       false},
+      {"the mine flagged, a '?' on a safe cell: nothing left, the covered cells marked",
+       {"..F...*.....", "............", "............", "............", "..?.........", "............",
+        "............", "............", "............", "...........*"},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << PrintedBoard{c.board});
+    auto field = makeBoard(c.board);
+    field->empty_rows_option = 0;
+    std::vector<int> column_left;
+    std::vector<int> row_left;
+    field->lineCounts(column_left, row_left);
+    EXPECT_EQ(column_left[3] == 0, c.column_marked) << "the number shown disagrees with the rule";
+    // Cell (3, 10): its row keeps an unflagged mine, so only its column can mark it.
+    const std::vector<char> safe = field->safeMarks();
+    EXPECT_EQ(safe[static_cast<std::size_t>(2 * field->rows + 9)] != 0, c.column_marked);
+  }
 }
 
 TEST_F(LineCounts, AWinLeavesNoCounts) {

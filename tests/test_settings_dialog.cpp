@@ -1,6 +1,7 @@
 // The settings window driven in-process: SDL events on its widgets in, captions, pages, pixels and
 // the chosen settings out.
 #include "settings/settings_dialog.h"
+#include "support/log_capture.h"
 #include "support/reference_images.h"
 #include "support/sdl_env.h"
 
@@ -245,6 +246,79 @@ TEST_F(DialogTest, AUtilityWindowTitledGameSettingsShownOnlyAtItsFinalHeight) {
   EXPECT_TRUE(shown);
 }
 
+// The layout at default settings, worked out by hand from the build table and the sizes of the
+// texts in Arial 14 (one line is 16 pixels high alone and 17 in a wrapping label, which every label
+// with a wrap width is; "Chord by pressing ..." is 407 wide and wraps at 296 to two lines; the
+// other captions fit their widgets' least widths) and, on the About page, the 15-point heading of
+// three lines of 18 and the availability text of six lines of 17.
+TEST_F(DialogTest, WidgetRectanglesAtDefaultSettings) {
+  open();
+  const SettingsDialog& d = *dialog;
+  const struct {
+    const char* name;
+    const UIControl& widget;
+    SDL_Rect rect;
+  } settings_page[] = {
+      {"level_caption", *d.level_caption, {20, 20, 140, 17}},
+      {"custom_box", *d.custom_box, {30, 79, 132, 17}},       // below hex_box (30, 50, 132, 17) + 12
+      {"level_bevel", *d.level_bevel, {8, 8, 344, 112}},      // 79 + 17 + 16 high
+      {"level_name", *d.level_name, {178, 54, 158, 17}},      // 30 + 132 + 16; wrap 320 - 30 - 132
+      {"level_slider", *d.level_slider, {178, 81, 158, 24}},  // custom_box.y + 2
+      {"size_bevel", *d.size_bevel, {8, 136, 344, 80}},       // 8 + 112 + 16
+      {"width_caption", *d.width_caption, {32, 148, 132, 17}},
+      {"width_slider", *d.width_slider, {24, 179, 148, 24}},  // 148 + 17 + 14
+      {"height_caption", *d.height_caption, {196, 148, 132, 17}},
+      {"height_slider", *d.height_slider, {188, 179, 148, 24}},
+      {"auto_flags_box", *d.auto_flags_box, {20, 232, 98, 17}},       // 136 + 80 + 16
+      {"easy_start_box", *d.easy_start_box, {134, 232, 98, 17}},      // 20 + 98 + 16
+      {"qmarks_box", *d.qmarks_box, {248, 232, 98, 17}},              // 134 + 98 + 16
+      {"chord_box", *d.chord_box, {20, 261, 320, 34}},                // 232 + 17 + 12, two lines
+      {"rules_bevel", *d.rules_bevel, {8, 311, 344, 78}},             // to highlight_box (356 + 17) + 16
+      {"empty_rows_box", *d.empty_rows_box, {30, 327, 300, 17}},      // 311 + 16
+      {"distribution_box", *d.distribution_box, {30, 356, 300, 17}},  // below scale_box (327 + 17) + 12
+      {"sound_bevel", *d.sound_bevel, {8, 405, 344, 80}},             // 311 + 78 + 16
+      {"volume_caption", *d.volume_caption, {20, 417, 115, 16}},      // "Sound volume: 48", one line
+      {"volume_slider", *d.volume_slider, {20, 447, 320, 24}},        // 417 + 16 + 14
+      {"about_button", *d.about_button, {12, 515, 100, 29}},          // 405 + 80 + 30; 17 + 12 high
+      {"cancel_button", *d.cancel_button, {130, 515, 100, 29}},
+      {"ok_button", *d.ok_button, {248, 515, 100, 29}},
+  };
+  for (const auto& w : settings_page) {
+    EXPECT_TRUE(w.widget.visible) << w.name;
+    EXPECT_TRUE(SDL_RectEquals(&w.widget.rect, &w.rect))
+        << w.name << " at " << w.widget.rect << ", not " << w.rect;
+  }
+  int width = 0, height = 0;
+  SDL_GetWindowSize(d.window, &width, &height);
+  EXPECT_EQ(width, 360);
+  EXPECT_EQ(height, 564);  // 515 + 29 + 20
+  redraw();
+  // The level icon, centred over the level name: (178 + 158 + 178) / 2 - 16, 54 - 34.
+  EXPECT_TRUE(shows({241, 20, 32, 32}, "images/small_images/beginner.png"));
+
+  click(*dialog->about_button);
+  const struct {
+    const char* name;
+    const UIControl& widget;
+    SDL_Rect rect;
+  } about_page[] = {
+      {"about_heading", *d.about_heading, {110, 36, 232, 54}},
+      {"about_bevel", *d.about_bevel, {12, 12, 336, 82}},  // 36 + 54 - 8 high
+      {"about_text", *d.about_text, {20, 192, 320, 102}},  // 12 + 82 + 98
+      {"back_button", *d.back_button, {12, 515, 100, 29}},
+      {"tutorial_button", *d.tutorial_button, {248, 515, 100, 29}},
+  };
+  for (const auto& w : about_page) {
+    EXPECT_TRUE(w.widget.visible) << w.name;
+    EXPECT_TRUE(SDL_RectEquals(&w.widget.rect, &w.rect))
+        << w.name << " at " << w.widget.rect << ", not " << w.rect;
+  }
+  redraw();
+  // The icon at 28, 12 + 82 / 2 - 25; the flag at 12 + 336 / 2 - 15, 12 + 82 + 10.
+  EXPECT_TRUE(shows({28, 28, 50, 50}, "images/large_images/icon50.png"));
+  EXPECT_TRUE(shows({165, 104, 30, 20}, "images/large_images/uaFlag60.png"));
+}
+
 // Every visible widget lies inside the window and its group's frame, and no two overlap: what the
 // player reads is never clipped or covered.
 TEST_F(DialogTest, SettingsPageWidgetsStayInsideTheirFramesAndApart) {
@@ -298,6 +372,115 @@ TEST_F(DialogTest, SettingsPageWidgetsStayInsideTheirFramesAndApart) {
     }
     dialog.reset();
   }
+}
+
+// ---- When SDL refuses ----
+
+// Stand-ins for the SDL calls open() makes, failing as SDL does: an empty result and an error text.
+SDL_Window* refuseWindow(const char*, int, int, int, int, Uint32) {
+  SDL_SetError("no window for you");
+  return nullptr;
+}
+Uint32 last_window_id = 0;
+SDL_Window* noteWindow(const char* title, int x, int y, int w, int h, Uint32 flags) {
+  SDL_Window* window = SDL_CreateWindow(title, x, y, w, h, flags);
+  last_window_id = SDL_GetWindowID(window);
+  return window;
+}
+SDL_Renderer* refuseRenderer(SDL_Window*, int, Uint32) {
+  SDL_SetError("no renderer for you");
+  return nullptr;
+}
+int refuseBlending(SDL_Renderer*, SDL_BlendMode) {
+  return SDL_SetError("no blending for you");
+}
+
+// Puts SDL's own calls back however the test ends.
+struct RestoreOpenCalls {
+  ~RestoreOpenCalls() {
+    create_dialog_window = SDL_CreateWindow;
+    create_dialog_renderer = SDL_CreateRenderer;
+    set_dialog_blend_mode = SDL_SetRenderDrawBlendMode;
+  }
+};
+
+TEST_F(DialogTest, AWindowOrRendererThatCannotBeMadeFailsTheOpenAndLeavesNoWindow) {
+  RestoreOpenCalls restore;
+  const struct {
+    const char* name;
+    CreateWindowFn window;
+    CreateRendererFn renderer;
+    const char* error;  // logged as an error; empty for none required
+  } cases[] = {
+      {"no window", refuseWindow, SDL_CreateRenderer, ""},
+      {"no renderer", noteWindow, refuseRenderer,
+       "Renderer could not be created! SDL Error: no renderer for you"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    create_dialog_window = c.window;
+    create_dialog_renderer = c.renderer;
+    last_window_id = 0;
+    test::LogCapture log;
+    dialog = std::make_unique<SettingsDialog>();
+    EXPECT_FALSE(dialog->open(parent, GameSettings{}));
+    if (*c.error != 0) {
+      EXPECT_EQ(log.texts(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_ERROR),
+                std::vector<std::string>{c.error});
+    }
+    dialog.reset();  // what the game does with a dialog that did not open
+    if (last_window_id != 0) {
+      EXPECT_EQ(SDL_GetWindowFromID(last_window_id), nullptr) << "the window stayed";
+    }
+  }
+  // Nothing of the failures lingers: the next dialog opens and works.
+  create_dialog_window = SDL_CreateWindow;
+  create_dialog_renderer = SDL_CreateRenderer;
+  open();
+  EXPECT_EQ(click(*dialog->ok_button), SettingsDialog::kKeep);
+}
+
+TEST_F(DialogTest, AWindowThatCannotBeModalWarnsAndWorks) {
+  // The dummy video driver has no modal windows, so SDL refuses here as some window systems do.
+  test::LogCapture log;
+  open();
+  const std::vector<std::string> warnings = log.texts(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_WARN);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].rfind("Could not set modal window. SDL Error: ", 0), 0u) << warnings[0];
+  EXPECT_GT(warnings[0].size(), std::string("Could not set modal window. SDL Error: ").size())
+      << "without SDL's reason";
+  click(*dialog->qmarks_box);
+  EXPECT_EQ(click(*dialog->ok_button), SettingsDialog::kKeep);
+  EXPECT_NE(dialog->readSettings().qmarks, GameSettings{}.qmarks);
+}
+
+TEST_F(DialogTest, WithoutBlendingTheButtonsAreSquare) {
+  RestoreOpenCalls restore;
+  set_dialog_blend_mode = refuseBlending;
+  test::LogCapture log;
+  open();
+  EXPECT_EQ(log.count("Could not enable (alpha) blend mode"), 1);
+  redraw();
+  // Every corner of every button shows its border, half the face colour, where a rounded corner
+  // would leave the background.
+  const struct {
+    const UIButton& button;
+    Uint32 border;
+  } buttons[] = {
+      {*dialog->about_button, 0xFF541E54u},
+      {*dialog->cancel_button, 0xFF1E1E54u},
+      {*dialog->ok_button, 0xFF0C4018u},
+  };
+  for (const auto& b : buttons) {
+    const SDL_Rect& r = b.button.rect;
+    for (const SDL_Point corner : {SDL_Point{r.x, r.y}, SDL_Point{r.x + r.w - 1, r.y},
+                                   SDL_Point{r.x, r.y + r.h - 1}, SDL_Point{r.x + r.w - 1, r.y + r.h - 1}}) {
+      EXPECT_EQ(pixels({corner.x, corner.y, 1, 1})[0], b.border)
+          << r << " at " << corner.x << ", " << corner.y;
+    }
+  }
+  // The dialog still answers: OK closes it.
+  EXPECT_EQ(click(*dialog->ok_button), SettingsDialog::kKeep);
 }
 
 // ---- Captions ----

@@ -681,6 +681,51 @@ TEST_F(WidgetTest, ButtonFaceBorderAndRingInEachState) {
   }
 }
 
+TEST_F(WidgetTest, APressedButtonsInnerRingFollowsTheCornerOnePixelIn) {
+  // Hovered and pressed: border and ring in the half colour 'h' over the lit face 'f'; '+' is an
+  // anti-aliased blend, '.' paper. The top-left corner, read on a reviewed picture: the ring's arc
+  // (radius - 1) runs one pixel inside the border's, and meets it on the straight edges.
+  const SDL_Color colour{32, 160, 64, 0};
+  const SDL_Color lit{196, 196, 255, 0};
+  const struct {
+    int radius;
+    std::vector<std::string> corner;
+  } cases[] = {
+      {3,
+       {
+           ".++h",
+           "+++h",
+           "+++f",
+           "hhff",
+       }},
+      {6,
+       {
+           "...+++h",
+           "..++++h",
+           ".++h++f",
+           "++hffff",
+           "+++ffff",
+           "+++ffff",
+           "hhfffff",
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "radius " << c.radius);
+    UIButton button(1, u"OK", font->font, colour, lit, c.radius, env.renderer(), 20, 20, 100);
+    button.hovered = true;
+    button.pressed = true;
+    const Pixels pixels = drawn([&] { button.draw(); });
+    for (size_t y = 0; y < c.corner.size(); ++y) {
+      std::string seen;
+      for (size_t x = 0; x < c.corner[y].size(); ++x) {
+        const Uint32 p = at(pixels, 20 + static_cast<int>(x), 20 + static_cast<int>(y));
+        seen += p == kPaper ? '.' : p == 0xFF62627Fu ? 'h' : p == 0xFFC4C4FFu ? 'f' : '+';
+      }
+      EXPECT_EQ(seen, c.corner[y]) << "row " << y;
+    }
+  }
+}
+
 TEST_F(WidgetTest, ButtonFiresOnlyWhenPressedAndReleasedOverIt) {
   UIButton button(4, u"OK", font->font, SDL_Color{}, SDL_Color{}, 0, env.renderer(), 20, 20, 0);
   EXPECT_TRUE(button.isActive());
@@ -1156,11 +1201,59 @@ TEST_F(WidgetTest, SliderDrawsTicksGrooveAndThumbInOrder) {
   EXPECT_EQ(at(hovered, 38, 32), kHoverGrey);
   EXPECT_EQ(at(hovered, 25, 10), kThumbFace);
 
+  // Dragging is pressed and hovered at once: the accent wins over the hover grey.
+  slider.pressed = true;
+  const Pixels dragging = drawn([&] { slider.draw(); });
+  for (const auto& [x, y] : {std::pair{1, 1}, {38, 1}, {1, 32}, {38, 32}}) {
+    EXPECT_EQ(at(dragging, x, y), kAccent) << "pressed and hovered, at " << x << ", " << y;
+  }
+  EXPECT_EQ(at(dragging, 25, 10), kAccent);
+  slider.pressed = false;
+  slider.hovered = false;
+
   // A prime range draws no ticks.
   UISlider bare(1, 0, 17, env.renderer(), 5, 5, 100);
   bare.setValue(17);
   const Pixels no_ticks = drawn([&] { bare.draw(); });
   for (int x = 5; x < 95; ++x) EXPECT_EQ(at(no_ticks, x, 8), kPaper) << x;
+}
+
+TEST_F(WidgetTest, SliderTicksOfTheDialogsSlidersRoundToTheNearestPixel) {
+  // The dialog's width, height and volume sliders at their widths. Their spacings (11.5, 9.2 and
+  // 38.75 pixels) put many ticks at or past a half pixel; the places below are worked out by hand,
+  // halves rounded up. A whole-pixel shift of x moves every tick alike, so two of them are moved left
+  // to fit the canvas.
+  const struct {
+    const char* name;
+    int min, max, x, w;
+    std::vector<int> ticks;
+  } cases[] = {
+      {"width 12 to 48", 12, 48, 24, 148, {29, 41, 52, 64, 75, 87, 98, 110, 121, 133, 144, 156, 167}},
+      {"height 10 to 40",
+       10,
+       40,
+       8,
+       148,
+       {13, 22, 31, 41, 50, 59, 68, 77, 87, 96, 105, 114, 123, 133, 142, 151}},
+      {"volume 0 to 8", 0, 8, 0, 320, {5, 44, 83, 121, 160, 199, 238, 276, 315}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UISlider slider(1, c.min, c.max, env.renderer(), c.x, 40, c.w);
+    // The thumb hides the ticks under it: take them from the thumb at either end.
+    std::vector<int> seen;
+    for (const int value : {c.min, c.max}) {
+      slider.setValue(value);
+      const Pixels pixels = drawn([&] { slider.draw(); });
+      for (int x = 0; x < kWidth; ++x) {
+        if (at(pixels, x, 43) == 0xFF000000u && std::find(seen.begin(), seen.end(), x) == seen.end()) {
+          seen.push_back(x);
+        }
+      }
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, c.ticks);
+  }
 }
 
 }  // namespace

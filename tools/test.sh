@@ -7,6 +7,11 @@ bash "$root/tools/deps.sh" test
 build="$root/build-test"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORLVANE_STRICT=ON -DORLVANE_SANITIZE=ON
 cmake --build "$build" -j"$(nproc)"
+# A second build type, for the warnings only optimised code shows (the sanitizers change what the
+# optimiser sees): the game alone, as players build it, without tests or benchmarks.
+release="$root/build-release"
+cmake -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=Release -DORLVANE_STRICT=ON -DORLVANE_TESTS=OFF -DORLVANE_BENCH=OFF
+cmake --build "$release" -j"$(nproc)" --target orlvane
 # clang-format is part of the build's rules: unformatted sources fail the run.
 (cd "$root" && git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror)
 cd "$build"

@@ -34,22 +34,22 @@ cell_probes() {
   done
 }
 
-# Prints "x y look" per cell for a screenshot, look being closed, open or other:r,g,b.
+# Prints "x y look" per cell for a screenshot, look being closed, open or other:r,g,b. Reads only
+# the probe pixels: converting the whole picture to text took tens of seconds on a loaded machine.
 cell_looks() {  # screenshot.png
   cell_probes > "$WORK/probes.txt"
-  convert "$1" -depth 8 -alpha off txt:- |
-    awk -v closed="$closed_look" -v open="$open_look" '
-      NR == FNR { want[$3 "," $4] = $1 " " $2; next }
-      /^#/ { next }
-      {
-        split($1, xy, /[,:]/)
-        key = xy[1] "," xy[2]
-        if (key in want) {
-          c = $2; gsub(/[()]/, "", c); split(c, ch, ",")
-          rgb = ch[1] "," ch[2] "," ch[3]
-          print want[key], (rgb == closed ? "closed" : (rgb == open ? "open" : "other:" rgb))
-        }
-      }' "$WORK/probes.txt" -
+  /usr/bin/python3 - "$1" "$WORK/probes.txt" "$closed_look" "$open_look" <<'EOF'
+import sys
+from PIL import Image
+
+shot = Image.open(sys.argv[1]).convert("RGB")
+closed, opened = (tuple(map(int, look.split(","))) for look in sys.argv[3:5])
+for line in open(sys.argv[2]):
+    x, y, px, py = line.split()
+    rgb = shot.getpixel((int(px), int(py)))
+    look = "closed" if rgb == closed else "open" if rgb == opened else "other:%d,%d,%d" % rgb
+    print(x, y, look)
+EOF
 }
 
 # The clicked cell open, an area around it, and every probe either covered or uncovered.

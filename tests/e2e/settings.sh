@@ -79,6 +79,10 @@ play_and_compare() {  # what
   wait_frame "$win" "$WORK/played_$1.png"
   expect_whole_repaint_matches "$win"
 }
+# The settings window paints its whole background light grey first.
+light_grey_corner() {  # screenshot.png
+  [ "$(pixel "$1" 2 2)" = 235,235,235 ] || { echo "corner pixel $(pixel "$1" 2 2)"; return 1; }
+}
 url_opened() {
   [ -s "$WORK/opened" ] || { echo "no address yet"; return 1; }
 }
@@ -88,7 +92,7 @@ open_dialog() {
   click_at "$win" 1 "${GEAR[@]}"
   wait_for "window titled Game Settings" named_window "Game Settings"
   dlg="$(cat "$WORK/wait.out")"
-  wait_frame "$dlg" "$WORK/dialog.png"
+  wait_frame "$dlg" "$WORK/dialog.png" light_grey_corner
   focus_window "$dlg"
 }
 
@@ -134,7 +138,7 @@ expect_whole_repaint_matches "$win"
 open_dialog
 click_at "$dlg" 1 "${ABOUT[@]}"
 wait_for "the title About Orlvane" dialog_titled "$dlg" "About Orlvane"
-wait_frame "$dlg" "$WORK/about_page.png"
+wait_frame "$dlg" "$WORK/about_page.png" light_grey_corner
 click_at "$dlg" 1 "${OK[@]}"
 wait_for "an address handed to the browser" url_opened
 [ "$(cat "$WORK/opened")" = "https://$HOST/tutorial.html" ] ||

@@ -96,6 +96,9 @@ def main():
         cells = closed_cells(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5]))
         first = cells[0] if cells else (0, 0)
         print(len(cells), first[0], first[1])
+    elif cmd == "closedall":  # closedall SHOT ASSETS COLS ROWS -> "x,y x,y ..." (every closed cell)
+        print(" ".join(f"{x},{y}" for x, y in closed_cells(sys.argv[2], sys.argv[3], int(sys.argv[4]),
+                                                          int(sys.argv[5]))))
     elif cmd == "counter":  # counter SHOT ASSETS LEFT STRIP -> value or "none"
         value = read_counter(sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5])
         print("none" if value is None else value)

@@ -12,8 +12,9 @@ GAME_PID=""
 XVFB_PID=""
 WORK="$(mktemp -d)"
 # Seconds each wait may take. A cold machine with an empty shader cache has shown first frames more
-# than 2 s after the window mapped, so this is generous; a wait that succeeds returns at once.
-E2E_DEADLINE="${E2E_DEADLINE:-60}"
+# than 2 s after the window mapped, and at a load of 8 per core single waits took 40 s, so this is
+# generous; a wait that succeeds returns at once. (The test's own timeout is well above a few waits.)
+E2E_DEADLINE="${E2E_DEADLINE:-120}"
 
 e2e_cleanup() {
   if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill -9 "$GAME_PID" 2>/dev/null || true; fi
@@ -58,9 +59,14 @@ game_alive() {
 wait_for() {
   local what="$1"
   shift
+  local start=$SECONDS
   local end=$((SECONDS + E2E_DEADLINE))
   while :; do
-    if "$@" >"$WORK/wait.out" 2>&1; then return 0; fi
+    if "$@" >"$WORK/wait.out" 2>&1; then
+      # Where the time went, for a run that ends in the test's own timeout.
+      [ $((SECONDS - start)) -lt 5 ] || echo "waited $((SECONDS - start)) s for $what" >&2
+      return 0
+    fi
     game_alive
     if [ "$SECONDS" -ge "$end" ]; then
       echo "--- last check: $(tail -n 5 "$WORK/wait.out")" >&2
@@ -152,25 +158,44 @@ screenshot() {  # window-id output.png
 # Signature of a screenshot's pixels, blind to the file's metadata.
 shot_signature() { identify -format '%#' "$1"; }
 
+# The part of a screenshot a wait compares: the whole picture, except in the main window, where the
+# elapsed-seconds counter is painted over. The clock ticks every second, and on a loaded machine one
+# screenshot can take as long, so two equal pictures in a row would never come while it runs. The
+# counter's place follows the window's right edge (logical x from width - 58 to width - 16, y from 15
+# to 41, at double scale; a margin of a pixel or two either side).
+stable_part() {  # window-id png output-png
+  local w
+  w="$(identify -format '%w' "$2")"
+  if [ "$(xdotool getwindowname "$1" 2>/dev/null)" = Orlvane ]; then
+    convert "$2" -fill black -draw "rectangle $((w - 120)),28 $((w - 30)),86" "$3"
+  else
+    cp "$2" "$3"
+  fi
+}
+
 # A frame counts as drawn when it is not one flat colour (an unpainted GL window reads back black)
-# and as complete when the next screenshot shows the same picture.
-frame_ready() {  # window-id output.png
+# and the caller's check, if any, holds on it (a window not yet painted shows whatever lies beneath
+# it, which need not be flat); and as complete when the next screenshot shows the same picture, the
+# clock left out (stable_part).
+frame_ready() {  # window-id output.png [check-command, run with the screenshot]
   local prev="$WORK/frame_prev.png"
   screenshot "$1" "$2" || return 1
   [ "$(identify -format '%k' "$2")" -gt 1 ] || { echo "the window is one flat colour"; return 1; }
-  if [ -f "$prev" ] && [ "$(shot_signature "$prev")" = "$(shot_signature "$2")" ]; then
+  if [ -n "${3:-}" ]; then "$3" "$2" || { rm -f "$prev"; return 1; }; fi
+  stable_part "$1" "$2" "$WORK/frame_part.png" || return 1
+  if [ -f "$prev" ] && [ "$(shot_signature "$prev")" = "$(shot_signature "$WORK/frame_part.png")" ]; then
     rm -f "$prev"
     return 0
   fi
-  cp "$2" "$prev"
+  cp "$WORK/frame_part.png" "$prev"
   echo "the picture is still changing"
   return 1
 }
 
 # Waits for the window's first complete frame and leaves its screenshot in the given file.
-wait_frame() {  # window-id output.png
+wait_frame() {  # window-id output.png [check-command, run with the screenshot]
   rm -f "$WORK/frame_prev.png"
-  wait_for "complete frame in window $1" frame_ready "$1" "$2"
+  wait_for "complete frame in window $1" frame_ready "$@"
 }
 
 # Frames during play repaint only what changed. Hidden and shown again, the window is painted

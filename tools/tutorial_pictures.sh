@@ -1,0 +1,256 @@
+#!/usr/bin/env bash
+# Takes the tutorial's pictures (docs/images/) from real games, played under a private X server with
+# xdotool, so that counters, clock and board always agree. The game seeds its mine layouts from the
+# wall clock's seconds, which a small preloaded library holds at one instant (FIXED_TIME): every
+# game of a run lays out the same mines, so a first game lost on purpose shows where they are, and
+# the games that follow are played knowing it. The clock in the header runs as usual.
+# Usage: tools/tutorial_pictures.sh path/to/orlvane [output-folder]
+# The game must be built without sanitizers (build/ of tools/play.sh, build-release/ of
+# tools/test.sh): the preloaded library cannot come before the sanitizers' runtime. Needs what the
+# end-to-end tests need (Xvfb, xdotool, ImageMagick, python3 with PIL) and a C compiler.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+GAME="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+OUT="$(mkdir -p "${2:-$root/docs/images}" && cd "${2:-$root/docs/images}" && pwd)"
+ASSETS="$root/assets"
+FIXED_TIME="${FIXED_TIME:-1767225600}"
+source "$root/tests/e2e/lib/common.sh"
+
+cat > "$WORK/fixed_time.c" <<'EOF'
+#include <stdlib.h>
+#include <time.h>
+time_t time(time_t* out) {
+  const char* text = getenv("FIXED_TIME");
+  time_t now = text != NULL ? (time_t)strtoll(text, NULL, 10) : 0;
+  if (out != NULL) *out = now;
+  return now;
+}
+EOF
+cc -shared -fPIC -O2 -o "$WORK/fixed_time.so" "$WORK/fixed_time.c"
+HOLD=(LD_PRELOAD="$WORK/fixed_time.so" FIXED_TIME="$FIXED_TIME")
+
+SHOT="$WORK/shot.png"
+COLS=20
+ROWS=10
+FACE=(360 56)
+GEAR=(578 66)
+
+shot() { screenshot "$win" "$SHOT"; }
+closed_now() { board closedall "$SHOT" "$ASSETS" "$COLS" "$ROWS"; }
+counter() { board counter "$SHOT" "$ASSETS" "$1" beedig; }  # left edge: 18 mines, 303 time
+
+# Chooses the cells to play from the mines, the covered cells and the flags ("x,y x,y ...").
+plan() {  # what mines closed flags
+  /usr/bin/python3 - "$@" <<'EOF'
+import sys
+
+what, mines, closed, flags = sys.argv[1], *[set(tuple(map(int, c.split(","))) for c in a.split()) for a in sys.argv[2:5]]
+cols, rows = 20, 10
+cells = [(x, y) for y in range(1, rows + 1) for x in range(1, cols + 1)]
+def around(c):
+    return [(c[0] + dx, c[1] + dy) for dy in (-1, 0, 1) for dx in (-1, 0, 1)
+            if (dx or dy) and 1 <= c[0] + dx <= cols and 1 <= c[1] + dy <= rows]
+covered = closed | flags
+opened = [c for c in cells if c not in covered and c not in mines]
+if what == "flag":  # a mine beside the open area
+    near = [c for c in cells if c in mines and c not in flags and any(n in opened for n in around(c))]
+    print(*near[0])
+elif what == "qmark":  # the covered safe cell nearest the bottom right corner
+    print(*max((c for c in closed if c not in mines), key=lambda c: (c[0] + c[1], c[1])))
+elif what == "chord":  # an open number with covered safe neighbours, fourth column and second row of a 7x6 crop
+    for c in opened:
+        n = sum(m in mines for m in around(c))
+        safe = [m for m in around(c) if m in closed and m not in mines]
+        if n >= 1 and safe and 4 <= c[0] <= cols - 3 and 2 <= c[1] <= rows - 4:
+            print(*c, n, len(safe), " ".join(f"{m[0]},{m[1]}" for m in around(c) if m in mines and m not in flags))
+            break
+elif what == "row":  # a row whose one mine is not yet flagged, with covered cells beside it
+    for y in sorted(range(1, rows + 1), key=lambda y: abs(y - 8)):
+        line = [c for c in mines if c[1] == y]
+        if len(line) == 1 and line[0] not in flags and any(c in closed and c[1] == y and c not in mines for c in cells):
+            print(*line[0])
+            break
+elif what == "blast":  # the covered mine nearest the bottom left corner
+    print(*max((c for c in mines if c not in flags), key=lambda c: (c[1] - c[0], c[1])))
+EOF
+}
+
+# Polled conditions; each says what it saw when it does not hold yet.
+closed_count_is() {  # n
+  shot
+  local n
+  n="$(closed_now | wc -w)"
+  echo "$n closed cells"
+  [ "$n" = "$1" ]
+}
+area_open() {
+  shot
+  local n
+  n="$(closed_now | wc -w)"
+  echo "$n closed cells"
+  [ "$n" -lt 199 ]
+}
+mines_shown() {  # value
+  shot
+  echo "mines counter $(counter 18)"
+  [ "$(counter 18)" = "$1" ]
+}
+time_at_least() {  # seconds
+  shot
+  local t
+  t="$(counter 303)"
+  echo "time counter $t"
+  [ "$t" != none ] && [ "$t" -ge "$1" ]
+}
+lost_board() {
+  shot
+  [ -n "$(board mines "$SHOT" "$ASSETS" "$COLS" "$ROWS")" ] || { echo "no mines shown yet"; return 1; }
+}
+review_shown() {
+  shot
+  [ -z "$(board mines "$SHOT" "$ASSETS" "$COLS" "$ROWS")" ] || { echo "the mines still show"; return 1; }
+}
+moved_on() {  # closed-before
+  shot
+  local n
+  n="$(closed_now | wc -w)"
+  echo "$n closed cells"
+  [ "$n" -lt "$1" ] || [ -n "$(board mines "$SHOT" "$ASSETS" "$COLS" "$ROWS")" ]
+}
+window_titled() {  # title
+  local id
+  id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)"
+  [ -n "$id" ] && echo "$id"
+}
+no_window() { ! window_titled "$1" >/dev/null; }
+title_is() {  # window-id title
+  [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]
+}
+# The part of the last screenshot with cell (x, y) in the fourth column and second row of 7 by 6 cells.
+crop_around() {  # x y output
+  convert "$SHOT" -crop "224x192+$(((27 + 16 * ($1 - 4)) * 2))+$(((70 + 16 * ($2 - 2)) * 2))" +repage "$3"
+}
+right_click_cell() { click_at "$win" 3 $(cell_point "$1" "$2"); }
+
+# ---- The square board: one game lost to find the mines, then one played for the pictures. ----
+write_config "auto = 0" "easy_start = 1" "qmarks = 1"
+start_game "${HOLD[@]}"
+find_window
+win="$WINDOW_ID"
+wait_frame "$win" "$SHOT"
+focus_window "$win"
+click_at "$win" 1 $(cell_point 10 5)
+wait_for "area opened by the first click" area_open
+for _ in $(seq 1 200); do
+  [ -z "$(board mines "$SHOT" "$ASSETS" "$COLS" "$ROWS")" ] || break
+  read -r first _ < <(closed_now)
+  before="$(closed_now | wc -w)"
+  click_at "$win" 1 $(cell_point "${first%,*}" "${first#*,}")
+  wait_for "effect of a click on $first" moved_on "$before"
+done
+MINES="$(board mines "$SHOT" "$ASSETS" "$COLS" "$ROWS")"
+[ "$(echo "$MINES" | wc -w)" = 44 ] || fail "the lost board shows $(echo "$MINES" | wc -w) mines, not 44"
+
+click_at "$win" 1 "${FACE[@]}"
+wait_for "a fresh board" closed_count_is 200
+wait_frame "$win" "$OUT/fresh.png"
+
+click_at "$win" 1 $(cell_point 10 5)
+wait_for "area opened by the first click" area_open
+opened_mines="$(for m in $MINES; do echo " $(closed_now) " | grep -q " $m " || echo "$m"; done)"
+[ -z "$opened_mines" ] || fail "this game's mines are not where the first game had them"
+wait_for "the clock at 3" time_at_least 3
+cp "$SHOT" "$OUT/first_click.png"
+
+read -r fx fy < <(plan flag "$MINES" "$(closed_now)" "")
+right_click_cell "$fx" "$fy"
+wait_for "the mines counter at 43" mines_shown 43
+FLAGS="$fx,$fy"
+read -r qx qy < <(plan qmark "$MINES" "$(closed_now)" "$FLAGS")
+right_click_cell "$qx" "$qy"
+wait_for "the mines counter at 42" mines_shown 42
+right_click_cell "$qx" "$qy"
+wait_for "the mines counter back at 43" mines_shown 43
+cp "$SHOT" "$OUT/marks.png"
+echo "marks: flag on ($fx, $fy), question mark on ($qx, $qy)"
+
+read -r cx cy n safe to_flag < <(plan chord "$MINES" "$(closed_now)" "$FLAGS $qx,$qy")
+[ -n "${cx:-}" ] || fail "no number to chord around"
+mines_left=$((43 - $(echo "$to_flag" | wc -w)))
+for m in $to_flag; do
+  right_click_cell "${m%,*}" "${m#*,}"
+  FLAGS+=" $m"
+done
+wait_for "the mines counter at $mines_left" mines_shown "$mines_left"
+crop_around "$cx" "$cy" "$OUT/chord_before.png"
+closed_before="$(closed_now | wc -w)"
+read -r px py < <(cell_point "$cx" "$cy")
+xdotool mousemove --window "$win" "$px" "$py"
+wait_for "pointer on the number" pointer_at $(($(xwininfo -id "$win" | awk '/Absolute upper-left X:/ {print $4}') + px)) \
+  $(($(xwininfo -id "$win" | awk '/Absolute upper-left Y:/ {print $4}') + py))
+xdotool mousedown 1 mousedown 3
+wait_for "the neighbours sunk" closed_count_is $((closed_before - safe))
+crop_around "$cx" "$cy" "$OUT/chord_held.png"
+xdotool mouseup 1
+xdotool mouseup 3
+wait_for "the neighbours uncovered" closed_count_is $((closed_before - safe))
+wait_frame "$win" "$SHOT"
+crop_around "$cx" "$cy" "$OUT/chord_done.png"
+echo "chord: the $n at ($cx, $cy), $safe neighbours opened"
+
+read -r rx ry < <(plan row "$MINES" "$(closed_now)" "$FLAGS")
+right_click_cell "$rx" "$ry"
+FLAGS+=" $rx,$ry"
+wait_for "the mines counter at $((mines_left - 1))" mines_shown $((mines_left - 1))
+wait_frame "$win" "$OUT/safe_mark.png"
+echo "safe mark: row $ry, its mine flagged at ($rx, $ry)"
+
+# The settings window over the game, and its About page.
+click_at "$win" 1 "${GEAR[@]}"
+wait_for "window titled Game Settings" window_titled "Game Settings"
+dlg="$(cat "$WORK/wait.out")"
+wait_frame "$dlg" "$OUT/settings_window.png"
+focus_window "$dlg"
+click_at "$dlg" 1 62 529
+wait_for "the title About Orlvane" title_is "$dlg" "About Orlvane"
+wait_frame "$dlg" "$OUT/about_page.png"
+xdotool key Escape
+wait_for "the settings window to close" no_window "Game Settings"
+
+# A loss, and the board before the losing move.
+focus_window "$win"
+read -r bx by < <(plan blast "$MINES" "$(closed_now)" "$FLAGS")
+click_at "$win" 1 $(cell_point "$bx" "$by")
+wait_for "the lost board" lost_board
+wait_frame "$win" "$OUT/lost.png"
+click_at "$win" 1 "${GEAR[@]}"
+wait_for "the board before the losing move" review_shown
+wait_frame "$win" "$OUT/review.png"
+echo "lost: the mine at ($bx, $by)"
+close_window "$win"
+wait_exit
+
+# ---- The hexagonal board, with automatic flags. ----
+write_config "hex = 1" "width = 20" "height = 10" "easy_start = 1" "auto = 1"
+start_game "${HOLD[@]}"
+find_window
+win="$WINDOW_ID"
+wait_frame "$win" "$SHOT"
+focus_window "$win"
+# The hexagonal window is 367 logical pixels wide: its clock's left edge is at 367 - 57.
+time_at_least_hex() {
+  shot
+  local t
+  t="$(counter 310)"
+  echo "time counter $t"
+  [ "$t" != none ] && [ "$t" -ge 3 ]
+}
+hex_changed() { shot; ! cmp -s <(shot_signature "$SHOT") <(shot_signature "$WORK/hex_fresh.png"); }
+cp "$SHOT" "$WORK/hex_fresh.png"
+click_at "$win" 1 332 282  # cell (10, 5)
+wait_for "area opened on the hexagonal board" hex_changed
+wait_for "the clock at 3" time_at_least_hex
+wait_frame "$win" "$OUT/hex.png"
+close_window "$win"
+wait_exit
+echo "pictures written to $OUT"
