@@ -21,10 +21,29 @@ void expectIn(const char* what, long long value, long long lo, long long hi) {
   if (value < lo || value > hi) fail(what, value);
 }
 
-// Every byte of a message line is printable but the line feeds that end the lines.
+// Every character of the messages is well-formed UTF-8 and shows on a terminal: no C0 control but
+// the line feeds that end the lines, no DEL, no C1 control, no byte-order mark or other invisible
+// format character.
 void expectPrintable(const std::string& text) {
-  for (unsigned char c : text) {
-    if ((c < 0x20 && c != '\n') || c == 0x7F) fail("control byte in a message", c);
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if ((c < 0x20 && c != '\n') || c == 0x7F) fail("control byte in a message", c);
+      ++i;
+      continue;
+    }
+    const std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+    if (n == 0 || i + n > text.size()) fail("byte that is no UTF-8 in a message", c);
+    char32_t cp = c & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+      const auto b = static_cast<unsigned char>(text[i + k]);
+      if ((b & 0xC0) != 0x80) fail("byte that is no UTF-8 in a message", b);
+      cp = (cp << 6) | (b & 0x3F);
+    }
+    const bool invisible = (cp >= 0x80 && cp <= 0x9F) || cp == 0xFEFF || (cp >= 0x200B && cp <= 0x200F) ||
+                           (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x206F) || cp == 0x00AD;
+    if (invisible) fail("invisible character in a message", static_cast<long long>(cp));
+    i += n;
   }
 }
 
@@ -55,12 +74,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   expectIn("distribution", s.distribution, 0, 2);
   if (s.density != 0) expectIn("density magnitude", std::llabs(static_cast<long long>(s.density)), 750, 1500);
 
-  // A rejected text is reported on one line that quotes at most 200 bytes of it (escaped, each
-  // byte at most four characters, plus Boost's own words around it).
+  // Rejected lines are reported one to a line, at most twenty of them and one line that counts the
+  // rest; each quotes at most 200 bytes of each of two texts (escaped, each byte at most four
+  // characters), with Boost's own words and the name around them.
   const std::string complaint = err.str();
   expectPrintable(complaint);
-  if (complaint.size() > 2 * 4 * 200 + 200)
-    fail("message too long", static_cast<long long>(complaint.size()));
-  if (!complaint.empty() && complaint.find('\n') != complaint.size() - 1) fail("message not one line", 0);
+  if (!complaint.empty() && complaint.back() != '\n') fail("message not ended by a line feed", 0);
+  std::size_t lines = 0;
+  for (std::size_t start = 0; start < complaint.size(); ++lines) {
+    const std::size_t end = complaint.find('\n', start);
+    if (end - start > 2 * 4 * 200 + 300) fail("message line too long", static_cast<long long>(end - start));
+    start = end + 1;
+  }
+  if (lines > 21) fail("too many message lines", static_cast<long long>(lines));
   return 0;
 }
