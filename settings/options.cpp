@@ -6,6 +6,7 @@
 #include <boost/program_options/variables_map.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -213,42 +215,87 @@ struct ReadText {
   std::vector<std::string> first_rejected;  // "line N: reason" of the first kLinesListed of them
 };
 
-// The reason a single line is rejected, or empty when its option joins `accepted`. Each line is
-// read by Boost's parser on its own, and stored together with the lines accepted so far, so the
-// value is checked and a key given a second time is caught with Boost's own words; the first
-// occurrence stays.
-std::string readLine(const std::string& line, const std::string& section,
-                     const po::options_description& table, po::parsed_options& accepted) {
-  std::string s = trimBlanks(std::string_view(line).substr(0, line.find('#')));
+// Whether Boost would certainly refuse `value` for the option `option`, by a test that costs no
+// exception: a file of a hundred thousand bad values is read at once. Boost stays the judge of
+// every value this passes; this refuses only what Boost's checks for bool and int refuse.
+bool certainlyRefused(const po::option_description& option, const std::string& value) {
+  const po::value_semantic* semantic = option.semantic().get();
+  if (dynamic_cast<const po::typed_value<bool>*>(semantic) != nullptr) {
+    std::string lower = value;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* word : {"", "on", "yes", "1", "true", "off", "no", "0", "false"}) {
+      if (lower == word) return false;
+    }
+    return true;
+  }
+  if (dynamic_cast<const po::typed_value<int>*>(semantic) != nullptr) {
+    std::size_t at = (!value.empty() && (value[0] == '+' || value[0] == '-')) ? 1 : 0;
+    if (at == value.size()) return true;
+    for (std::size_t i = at; i < value.size(); ++i) {
+      if (value[i] < '0' || value[i] > '9') return true;
+    }
+    while (at + 1 < value.size() && value[at] == '0') ++at;
+    if (value.size() - at > 10) return true;  // more digits than any int has
+    const long long magnitude = std::stoll(value.substr(at));
+    return value[0] == '-' ? magnitude > 2147483648LL : magnitude > 2147483647LL;
+  }
+  return false;
+}
+
+// Whether a single line is accepted; its option then joins `accepted`. Each line is read by
+// Boost's parser on its own and stored on its own, so its value is checked; a key given a second
+// time is rejected in Boost's own words, and the first occurrence stays. The reason for a rejection
+// is worked out only when `reason` is given: past the lines that are listed, a file of a million
+// bad lines costs no message each.
+bool readLine(const std::string& s, const std::string& section, const po::options_description& table,
+              po::parsed_options& accepted, std::set<std::string>& accepted_keys, std::string* reason) {
   const std::size_t equals = s.find('=');
   try {
-    // Built rather than thrown: a file of many bad lines costs no exception per line.
+    // Built rather than thrown: bad lines cost no exception each.
     if (equals == std::string::npos) {
-      po::invalid_config_file_syntax error(s, po::invalid_syntax::unrecognized_line);
-      return rejectionReason(error);
+      if (reason) {
+        po::invalid_config_file_syntax error(s, po::invalid_syntax::unrecognized_line);
+        *reason = rejectionReason(error);
+      }
+      return false;
     }
     const std::string key = trimBlanks(std::string_view(s).substr(0, equals));
-    if (key.empty() && section.empty()) return "no option name";
+    if (key.empty() && section.empty()) {
+      if (reason) *reason = "no option name";
+      return false;
+    }
     // No option is registered under a section's dotted prefix; Boost itself is never shown a
     // section line, so an empty "[]" never reaches it.
     if (!section.empty() || table.find_nothrow(key, false) == nullptr) {
-      po::unknown_option error(section + key);
-      return rejectionReason(error);
+      if (reason) {
+        po::unknown_option error(section + key);
+        *reason = rejectionReason(error);
+      }
+      return false;
+    }
+    const std::string value = trimBlanks(std::string_view(s).substr(equals + 1));
+    if (!reason && certainlyRefused(*table.find_nothrow(key, false), value)) return false;
+    if (accepted_keys.count(key) != 0) {
+      if (reason) {
+        po::multiple_occurrences error;
+        error.set_option_name(key);
+        *reason = rejectionReason(error);
+      }
+      return false;
     }
     std::istringstream in(s);
     po::parsed_options parsed = po::parse_config_file(in, table, /*allow_unregistered=*/false);
-    po::parsed_options trial(&table);
-    trial.options = accepted.options;
-    trial.options.insert(trial.options.end(), parsed.options.begin(), parsed.options.end());
     po::variables_map check;
-    po::store(trial, check);
+    po::store(parsed, check);
     accepted.options.insert(accepted.options.end(), parsed.options.begin(), parsed.options.end());
-    return {};
+    accepted_keys.insert(key);
+    return true;
   } catch (po::error_with_option_name& e) {
-    return rejectionReason(e);
+    if (reason) *reason = rejectionReason(e);
   } catch (const std::exception& e) {
-    return escapeForMessage(e.what(), kQuoteLimit);
+    if (reason) *reason = escapeForMessage(e.what(), kQuoteLimit);
   }
+  return false;
 }
 
 // Every line that parses is applied; the others are counted and described. The defaults of every
@@ -260,6 +307,7 @@ ReadText readText(std::string_view text, const po::options_description& table) {
 
   ReadText result;
   po::parsed_options accepted(&table);
+  std::set<std::string> accepted_keys;
   std::string section;  // the name of the last "[section]" line: keys below it are "section.key"
   std::size_t number = 0;
   while (!text.empty()) {
@@ -276,11 +324,11 @@ ReadText readText(std::string_view text, const po::options_description& table) {
       if (section.empty()) section = ".";
       continue;
     }
-    const std::string reason = readLine(line, section, table, accepted);
-    if (reason.empty()) continue;
-    if (++result.rejected <= kLinesListed) {
-      result.first_rejected.push_back("line " + std::to_string(number) + ": " + reason);
-    }
+    std::string reason;
+    const bool listed = result.rejected < kLinesListed;
+    if (readLine(s, section, table, accepted, accepted_keys, listed ? &reason : nullptr)) continue;
+    ++result.rejected;
+    if (listed) result.first_rejected.push_back("line " + std::to_string(number) + ": " + reason);
   }
   try {
     po::store(accepted, result.vm);

@@ -320,6 +320,34 @@ TEST_F(SettingsTest, EveryLineThatParsesAppliesAndEachRejectedLineIsReported) {
     EXPECT_EQ(readFile(configPath()), file);
   }
 
+  // Past the twenty lines that are listed, values are judged without Boost's messages: a value
+  // reads the same there as at the top of the file.
+  const std::string twenty_bad_lines = [] {
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += "bad line\n";
+    return text;
+  }();
+  for (const char* value :
+       {"",           "+5",         "-0",          "007",         "0000000000000000000042",
+        "2147483647", "2147483648", "-2147483648", "-2147483649", "99999999999",
+        "+",          "-",          "1e3",         "0x10",        "4 2",
+        "YES",        "On",         "tRuE",        "fAlSe",       "nO",
+        "2",          "y",          "01",          "30"}) {
+    SCOPED_TRACE(value);
+    for (const char* key : {"width", "hex"}) {
+      const std::string line = std::string(key) + " = " + value + "\n";
+      GameSettings top = test::sentinelSettings();
+      GameSettings later = test::sentinelSettings();
+      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
+      readConfigText(line, "top", top);
+      readConfigText(twenty_bad_lines + line, "later", later);
+      testing::internal::GetCapturedStderr();
+      testing::internal::GetCapturedStdout();
+      EXPECT_EQ(describe(later), describe(top)) << key;
+    }
+  }
+
   // A file of nothing but junk lists the first twenty and counts the rest.
   std::string junk;
   for (int i = 0; i < 25000; ++i) junk += "x" + std::to_string(i) + " = 1\n";

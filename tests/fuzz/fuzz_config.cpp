@@ -47,6 +47,13 @@ void expectPrintable(const std::string& text) {
   }
 }
 
+bool sameSettings(const orlvane::GameSettings& a, const orlvane::GameSettings& b) {
+  return a.hex == b.hex && a.auto_flags == b.auto_flags && a.qmarks == b.qmarks && a.batch == b.batch &&
+         a.blue == b.blue && a.scale == b.scale && a.easy_start == b.easy_start && a.level == b.level &&
+         a.width == b.width && a.height == b.height && a.sound == b.sound && a.density == b.density &&
+         a.empty_rows_option == b.empty_rows_option && a.distribution == b.distribution;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -61,9 +68,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   s.width = 33;  // a value no default has, to see that "help" leaves the record alone
   const orlvane::GameSettings before = s;
   const bool go_on = orlvane::readConfigText(text, "fuzz.ini", s);
+  const std::string complaint = err.str();
+
+  // Past the first twenty rejected lines, whose reasons are listed, lines are judged by a quicker
+  // path: behind twenty bad lines the same text must give the same record.
+  orlvane::GameSettings later = before;
+  std::string behind(20 * 4, ' ');
+  for (std::size_t i = 3; i < behind.size(); i += 4) behind[i] = '\n';
+  for (std::size_t i = 0; i < behind.size(); i += 4) behind[i] = 'x';
+  // A byte-order mark counts only at the very start, so it stays in front.
+  const bool bom = text.substr(0, 3) == "\xEF\xBB\xBF";
+  const std::string shifted =
+      bom ? "\xEF\xBB\xBF" + behind + std::string(text.substr(3)) : behind + std::string(text);
+  const bool later_go_on = orlvane::readConfigText(shifted, "fuzz.ini", later);
 
   std::cout.rdbuf(old_out);
   std::cerr.rdbuf(old_err);
+
+  if (later_go_on != go_on) fail("help read differently behind twenty bad lines", later_go_on);
+  if (!sameSettings(s, later)) fail("settings read differently behind twenty bad lines", later.width);
 
   if (!go_on && s.width != before.width) fail("help changed the record", s.width);
   expectIn("level", s.level, 0, 2);
@@ -77,7 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Rejected lines are reported one to a line, at most twenty of them and one line that counts the
   // rest; each quotes at most 200 bytes of each of two texts (escaped, each byte at most four
   // characters), with Boost's own words and the name around them.
-  const std::string complaint = err.str();
   expectPrintable(complaint);
   if (!complaint.empty() && complaint.back() != '\n') fail("message not ended by a line feed", 0);
   std::size_t lines = 0;
