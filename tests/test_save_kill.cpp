@@ -33,21 +33,36 @@ struct SaveProgress {
   std::atomic<int> in_save;
   std::atomic<int> syncs;
   std::atomic<int> saves_done;
+  std::atomic<int> writes;
+  bool slow_syncs;  // each sync lasts two milliseconds; otherwise syncs are skipped and writes are slow
 };
 SaveProgress* save_progress = nullptr;
 
 }  // namespace orlvane
 
 // Takes the place of the C library's fsync for the code linked into this test, counting the calls.
-// In the saving child each sync also lasts at least a millisecond, as on a disk: on a file system
+// In the saving child each sync also lasts at least two milliseconds, as on a disk: on a file system
 // in memory a sync costs nothing, and the moments between writing the new text and finishing the
 // save would be too short for random kills to find.
+// With syncs skipped instead, each write waits two milliseconds before it starts, so that kills find
+// the moment between opening the file and writing the new text, where a save that cut the file
+// first would leave it empty.
 extern "C" int fsync(int fd) {
   if (orlvane::save_progress != nullptr) {
     orlvane::save_progress->syncs.fetch_add(1);
-    usleep(1000);
+    if (!orlvane::save_progress->slow_syncs) return 0;
+    usleep(2000);
   }
   return static_cast<int>(syscall(SYS_fsync, fd));
+}
+
+// Takes the place of the C library's pwrite in the same way.
+extern "C" ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset) {
+  if (orlvane::save_progress != nullptr) {
+    orlvane::save_progress->writes.fetch_add(1);
+    if (!orlvane::save_progress->slow_syncs) usleep(2000);
+  }
+  return static_cast<ssize_t>(syscall(SYS_pwrite64, fd, buffer, size, offset));
 }
 
 namespace orlvane {
@@ -72,14 +87,27 @@ bool sameSettings(const GameSettings& a, const GameSettings& b) {
 struct KillCounts {
   int first_seen = 0;
   int second_seen = 0;
-  int mid_save = 0;  // kills after the save had written its new text and before it returned
+  int in_save = 0;   // kills inside a call of saveSettings
+  int mid_save = 0;  // kills in the slowed step of a save: its first sync, or its first write
 };
 
 // Kills a child that saves the two records in turn, `kills` times at random moments, and checks
 // after each kill that the file reads as one of them, with no complaint.
-void killSavesAtRandom(const std::string& dir, int kills, KillCounts& counts) {
+void killSavesAtRandom(const std::string& dir, int kills, bool slow_syncs, KillCounts& counts) {
   const std::string path = dir + "/orlvane.ini";
-  const GameSettings first;  // every field differs between the two records
+  // Every field differs between the two records, and the first is not the defaults either, which
+  // is what an emptied file would read as.
+  const GameSettings first = [] {
+    GameSettings s;
+    s.level = 2;
+    s.width = 40;
+    s.height = 30;
+    s.sound = 100;
+    s.density = -900;
+    s.empty_rows_option = 2;
+    s.distribution = 2;
+    return s;
+  }();
   const GameSettings second = test::sentinelSettings();
   ASSERT_TRUE(saveSettings(first));
 
@@ -87,6 +115,7 @@ void killSavesAtRandom(const std::string& dir, int kills, KillCounts& counts) {
       mmap(nullptr, sizeof(SaveProgress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(shared, MAP_FAILED);
   SaveProgress* const progress = new (shared) SaveProgress{};
+  progress->slow_syncs = slow_syncs;
 
   // A kill at any moment of a pair of saves, whatever a save costs on this disk (a sync may take
   // milliseconds or a good part of a second under load): the delay runs up to one and a half times
@@ -113,6 +142,7 @@ void killSavesAtRandom(const std::string& dir, int kills, KillCounts& counts) {
       for (;;) {
         for (const GameSettings* s : {&second, &first}) {
           progress->syncs = 0;
+          progress->writes = 0;
           progress->in_save = 1;
           saveSettings(*s);
           progress->in_save = 0;
@@ -131,7 +161,9 @@ void killSavesAtRandom(const std::string& dir, int kills, KillCounts& counts) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saving child ended by itself";
-    if (progress->in_save == 1 && progress->syncs > 0) ++counts.mid_save;
+    if (progress->in_save == 1) ++counts.in_save;
+    if (progress->in_save == 1 && (slow_syncs ? progress->syncs > 0 : progress->writes > 0))
+      ++counts.mid_save;
 
     const std::string text = readFile(path);
     GameSettings read;
@@ -153,27 +185,34 @@ void killSavesAtRandom(const std::string& dir, int kills, KillCounts& counts) {
   munmap(shared, sizeof(SaveProgress));
 }
 
-// Enough kills must land while a save is under way for the test to show anything: at least this
+// Enough kills must land in the slowed step of a save for the test to show anything: at least this
 // share of them, which both ways of saving clear with room to spare.
 constexpr double kMidSaveShare = 0.25;
 
-void expectKillsSpread(const char* way, int kills, const KillCounts& counts) {
+void expectKillsSpread(const char* way, bool slow_syncs, int kills, const KillCounts& counts) {
   std::printf(
-      "%s: %d kills, the old or the new settings every time (%d first, %d second); %d kills (%.0f%%) "
-      "mid-save\n",
-      way, kills, counts.first_seen, counts.second_seen, counts.mid_save, 100.0 * counts.mid_save / kills);
+      "%s, %s: %d kills, the old or the new settings every time (%d first, %d second); %d kills (%.0f%%) "
+      "inside a save, %d (%.0f%%) in its slowed step\n",
+      way, slow_syncs ? "slow syncs" : "slow writes", kills, counts.first_seen, counts.second_seen,
+      counts.in_save, 100.0 * counts.in_save / kills, counts.mid_save, 100.0 * counts.mid_save / kills);
   // Both records were seen on disk, so the kills landed at different points of the loop.
   EXPECT_GT(counts.first_seen, 0);
   EXPECT_GT(counts.second_seen, 0);
   EXPECT_GE(counts.mid_save, kMidSaveShare * kills);
 }
 
+void killBothWays(const std::string& dir, const char* way) {
+  for (const bool slow_syncs : {true, false}) {
+    constexpr int kKills = 200;
+    KillCounts counts;
+    killSavesAtRandom(dir, kKills, slow_syncs, counts);
+    expectKillsSpread(way, slow_syncs, kKills, counts);
+  }
+}
+
 TEST(SaveKillTest, AKilledSaveThroughATemporaryFileLeavesTheOldOrTheNewSettings) {
   test::ConfigHome home;
-  constexpr int kKills = 200;
-  KillCounts counts;
-  killSavesAtRandom(home.dir(), kKills, counts);
-  expectKillsSpread("temporary file", kKills, counts);
+  killBothWays(home.dir(), "temporary file");
 }
 
 // The folder takes no new file, so every save rewrites the file over itself. Permissions must
@@ -181,13 +220,10 @@ TEST(SaveKillTest, AKilledSaveThroughATemporaryFileLeavesTheOldOrTheNewSettings)
 TEST(SaveKillTest, AKilledSaveInPlaceLeavesTheOldOrTheNewSettings) {
   test::runAsUnprivilegedUser([] {
     test::ConfigHome home;
-    constexpr int kKills = 200;
     ASSERT_TRUE(saveSettings(GameSettings{}));
     ASSERT_EQ(chmod(home.dir().c_str(), 0555), 0);
     ASSERT_FALSE(std::ofstream(home.dir() + "/probe")) << "this user can still make files in the folder";
-    KillCounts counts;
-    killSavesAtRandom(home.dir(), kKills, counts);
-    expectKillsSpread("in place", kKills, counts);
+    killBothWays(home.dir(), "in place");
   });
 }
 
