@@ -1,8 +1,11 @@
 // Event dispatch: SDL events and the game's own AppEvents routed to the header, the board and the clock.
 #include "app/game_app.h"
 
+#include "app/message_box.h"
 #include "app/mouse_state.h"
 #include "settings/options.h"
+
+#include <string>
 
 namespace orlvane {
 
@@ -35,6 +38,12 @@ Uint32 eventWindowId(const SDL_Event& event) {
 }  // namespace
 
 MouseButtonsFn read_mouse_buttons = [] { return SDL_GetMouseState(nullptr, nullptr); };
+
+MessageBoxFn show_message_box = [](SDL_Window* parent, const char* title, const char* text) {
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title, text, parent) != 0) {
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Cannot show a message box: %s", SDL_GetError());
+  }
+};
 
 void GameApp::handleEvent() {
   SDL_Event event;
@@ -153,10 +162,14 @@ void GameApp::handleDialogEvent(const SDL_Event& event) {
   if (result == SettingsDialog::kDiscard) {
     return;  // nothing changed, so the main window needs no redraw
   }
-  // A failed write is reported on standard error; the player still gets what they chose.
-  saveSettings(chosen);
+  // The player still gets what they chose when the write fails. Standard error, where the failure
+  // is reported as well, is out of sight for a game started from a menu: a box over the main
+  // window says it too.
+  std::string failure;
+  const bool saved = saveSettings(chosen, &failure);
   applySettings(chosen);
   needs_redraw = true;
+  if (!saved) show_message_box(window, "Orlvane", failure.c_str());
 }
 
 bool GameApp::inLossReview() const {

@@ -6,6 +6,7 @@
 #include <boost/program_options/variables_map.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -17,9 +18,11 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #ifdef _WIN32
 // MinGW's C++ headers define these already; defining them again is a warning.
@@ -109,33 +112,75 @@ void copyIfPresent(const po::variables_map& vm, const char* key, std::int32_t& f
   if (vm.count(key)) field = vm[key].as<int>();
 }
 
-// How much of an offending text a message about a rejected file quotes.
+// How much of an offending text a message quotes, and how many rejected lines are listed one by one.
 constexpr std::size_t kQuoteLimit = 200;
+constexpr std::size_t kPathLimit = 4096;
+constexpr std::size_t kLinesListed = 20;
 
-// `text` fit for a one-line message: at most `limit` bytes of it (cut before a UTF-8 sequence, with
-// "..." marking the cut), control bytes written as \xNN. Texts that go into Boost's messages have
-// their per cent signs escaped as well: Boost fills its message by replacing %name% tokens until
-// none is left, so a quoted "%value%" would never stop growing.
-enum class Percent { Keep, Escape };
-std::string quoteForMessage(const std::string& text, std::size_t limit, Percent percent) {
-  std::size_t cut = text.size();
-  if (cut > limit) {
-    cut = limit;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+// Characters that print nothing or move the cursor on a terminal: shown as escapes so that a
+// message says what the file holds. Invisible format characters (a byte-order mark inside a key,
+// a zero-width space) would otherwise make "unrecognised option 'width'" look like nonsense.
+bool isInvisible(char32_t c) {
+  static constexpr struct {
+    char32_t lo, hi;
+  } kRanges[] = {
+      {0x0080, 0x009F},    // C1 controls
+      {0x00AD, 0x00AD},    // soft hyphen
+      {0x034F, 0x034F},    // combining grapheme joiner
+      {0x0600, 0x0605},    // Arabic number signs
+      {0x061C, 0x061C},    // Arabic letter mark
+      {0x06DD, 0x06DD},    //
+      {0x070F, 0x070F},    //
+      {0x115F, 0x1160},    // Hangul fillers
+      {0x17B4, 0x17B5},    //
+      {0x180B, 0x180F},    // Mongolian selectors and separator
+      {0x200B, 0x200F},    // zero-width spaces and joiners, direction marks
+      {0x2028, 0x202E},    // line and paragraph separators, direction embeddings
+      {0x2060, 0x206F},    // word joiner, invisible operators, isolates
+      {0x3164, 0x3164},    // Hangul filler
+      {0xFE00, 0xFE0F},    // variation selectors
+      {0xFEFF, 0xFEFF},    // byte-order mark
+      {0xFFA0, 0xFFA0},    // halfwidth Hangul filler
+      {0xFFF9, 0xFFFB},    // interlinear annotation
+      {0x110BD, 0x110BD},  //
+      {0x110CD, 0x110CD},  //
+      {0x13430, 0x1343F},  // Egyptian format controls
+      {0x1BCA0, 0x1BCA3},  // shorthand format controls
+      {0x1D173, 0x1D17A},  // musical format controls
+      {0xE0000, 0xE0FFF},  // tags and supplementary variation selectors
+  };
+  for (const auto& r : kRanges) {
+    if (c >= r.lo && c <= r.hi) return true;
   }
-  std::string out;
-  for (std::size_t i = 0; i < cut; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7F || (byte == '%' && percent == Percent::Escape)) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    } else {
-      out += static_cast<char>(byte);
-    }
+  return false;
+}
+
+// The length of the well-formed UTF-8 sequence at the start of `s` and its code point; 0 when the
+// bytes are not one (a stray continuation byte, a cut sequence, an overlong form, a surrogate).
+std::size_t decodeUtf8(std::string_view s, char32_t& c) {
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  std::size_t n = 0;
+  char32_t min = 0;
+  if (b0 < 0x80) {
+    c = b0;
+    return 1;
+  } else if ((b0 & 0xE0) == 0xC0) {
+    n = 2, c = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    n = 3, c = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    n = 4, c = b0 & 0x07, min = 0x10000;
+  } else {
+    return 0;
   }
-  if (cut < text.size()) out += "...";
-  return out;
+  if (s.size() < n) return 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if ((b & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (b & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return n;
 }
 
 // Reaches the texts that Boost quotes in its message (the key, the value, the line), which it keeps
@@ -145,72 +190,232 @@ struct QuotedTexts : po::error_with_option_name {
   static Member member() { return &QuotedTexts::m_substitutions; }
 };
 
-// Boost's reason for rejecting a file, with every text it quotes from the file shortened and
+// Stands for "%" inside the texts handed to Boost: Boost fills its message by replacing %name%
+// tokens until none is left, so a quoted "%value%" would never stop growing. A raw control byte
+// cannot come from a quoted text (those are escaped), so it can be put back afterwards.
+constexpr char kPercentStandIn = '\x01';
+
+// Boost's reason for rejecting a line, with every text it quotes from the file shortened and
 // escaped: a rejected 50 MB line must not reach the terminal whole, nor its escape bytes raw.
 std::string rejectionReason(po::error_with_option_name& e) {
-  for (auto& [token, text] : e.*QuotedTexts::member())
-    text = quoteForMessage(text, kQuoteLimit, Percent::Escape);
-  return e.what();
+  for (auto& [token, text] : e.*QuotedTexts::member()) {
+    text = escapeForMessage(text, kQuoteLimit);
+    std::replace(text.begin(), text.end(), '%', kPercentStandIn);
+  }
+  std::string reason = e.what();
+  std::replace(reason.begin(), reason.end(), kPercentStandIn, '%');
+  return reason;
 }
 
-// The parsed text with the default of every option it does not name; a rejected text is reported
-// and stands for an empty one (half of a broken file is not trusted either).
-po::variables_map storeText(std::string_view text, const std::string& source,
-                            const po::options_description& table) {
+std::string trimBlanks(std::string_view s) {
+  // The blanks Boost's parser trims, the carriage return of CRLF line ends among them.
+  constexpr std::string_view kBlanks = " \t\r\n";
+  const std::size_t first = s.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return std::string(s.substr(first, s.find_last_not_of(kBlanks) - first + 1));
+}
+
+// What reading a text line by line kept and threw away.
+struct ReadText {
+  po::variables_map vm;                     // accepted lines, then the defaults of the rest
+  std::size_t rejected = 0;                 // lines thrown away
+  std::vector<std::string> first_rejected;  // "line N: reason" of the first kLinesListed of them
+};
+
+// Whether Boost would certainly refuse `value` for the option `option`, by a test that costs no
+// exception: a file of a hundred thousand bad values is read at once. Boost stays the judge of
+// every value this passes; this refuses only what Boost's checks for bool and int refuse.
+bool certainlyRefused(const po::option_description& option, const std::string& value) {
+  const po::value_semantic* semantic = option.semantic().get();
+  if (dynamic_cast<const po::typed_value<bool>*>(semantic) != nullptr) {
+    std::string lower = value;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* word : {"", "on", "yes", "1", "true", "off", "no", "0", "false"}) {
+      if (lower == word) return false;
+    }
+    return true;
+  }
+  if (dynamic_cast<const po::typed_value<int>*>(semantic) != nullptr) {
+    std::size_t at = (!value.empty() && (value[0] == '+' || value[0] == '-')) ? 1 : 0;
+    if (at == value.size()) return true;
+    for (std::size_t i = at; i < value.size(); ++i) {
+      if (value[i] < '0' || value[i] > '9') return true;
+    }
+    while (at + 1 < value.size() && value[at] == '0') ++at;
+    if (value.size() - at > 10) return true;  // more digits than any int has
+    const long long magnitude = std::stoll(value.substr(at));
+    return value[0] == '-' ? magnitude > 2147483648LL : magnitude > 2147483647LL;
+  }
+  return false;
+}
+
+// Whether a single line is accepted; its option then joins `accepted`. Each line is read by
+// Boost's parser on its own and stored on its own, so its value is checked; a key given a second
+// time is rejected in Boost's own words, and the first occurrence stays. The reason for a rejection
+// is worked out only when `reason` is given: past the lines that are listed, a file of a million
+// bad lines costs no message each.
+bool readLine(const std::string& s, const std::string& section, const po::options_description& table,
+              po::parsed_options& accepted, std::set<std::string>& accepted_keys, std::string* reason) {
+  const std::size_t equals = s.find('=');
+  try {
+    // Built rather than thrown: bad lines cost no exception each.
+    if (equals == std::string::npos) {
+      if (reason) {
+        po::invalid_config_file_syntax error(s, po::invalid_syntax::unrecognized_line);
+        *reason = rejectionReason(error);
+      }
+      return false;
+    }
+    const std::string key = trimBlanks(std::string_view(s).substr(0, equals));
+    if (key.empty() && section.empty()) {
+      if (reason) *reason = "no option name";
+      return false;
+    }
+    // No option is registered under a section's dotted prefix; Boost itself is never shown a
+    // section line, so an empty "[]" never reaches it.
+    if (!section.empty() || table.find_nothrow(key, false) == nullptr) {
+      if (reason) {
+        po::unknown_option error(section + key);
+        *reason = rejectionReason(error);
+      }
+      return false;
+    }
+    const std::string value = trimBlanks(std::string_view(s).substr(equals + 1));
+    if (!reason && certainlyRefused(*table.find_nothrow(key, false), value)) return false;
+    if (accepted_keys.count(key) != 0) {
+      if (reason) {
+        po::multiple_occurrences error;
+        error.set_option_name(key);
+        *reason = rejectionReason(error);
+      }
+      return false;
+    }
+    std::istringstream in(s);
+    po::parsed_options parsed = po::parse_config_file(in, table, /*allow_unregistered=*/false);
+    po::variables_map check;
+    po::store(parsed, check);
+    accepted.options.insert(accepted.options.end(), parsed.options.begin(), parsed.options.end());
+    accepted_keys.insert(key);
+    return true;
+  } catch (po::error_with_option_name& e) {
+    if (reason) *reason = rejectionReason(e);
+  } catch (const std::exception& e) {
+    if (reason) *reason = escapeForMessage(e.what(), kQuoteLimit);
+  }
+  return false;
+}
+
+// Every line that parses is applied; the others are counted and described. The defaults of every
+// option the accepted lines do not name are entered as well.
+ReadText readText(std::string_view text, const po::options_description& table) {
   // Editors on Windows may start a UTF-8 file with a byte-order mark; it is not part of the first key.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
-  // Boost's parser trims the carriage return of CRLF line ends along with the other blanks.
-  std::istringstream in{std::string(text)};
-  po::variables_map vm;
-  std::string reason;
-  try {
-    po::store(po::parse_config_file(in, table, /*allow_unregistered=*/false), vm);
-    return vm;
-  } catch (po::error_with_option_name& e) {
-    reason = rejectionReason(e);
-  } catch (const std::exception& e) {
-    reason = quoteForMessage(e.what(), kQuoteLimit, Percent::Keep);
+
+  ReadText result;
+  po::parsed_options accepted(&table);
+  std::set<std::string> accepted_keys;
+  std::string section;  // the name of the last "[section]" line: keys below it are "section.key"
+  std::size_t number = 0;
+  while (!text.empty()) {
+    ++number;
+    const std::size_t end = text.find('\n');
+    const std::string line(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+
+    const std::string s = trimBlanks(std::string_view(line).substr(0, line.find('#')));
+    if (s.empty()) continue;
+    if (s.front() == '[' && s.back() == ']') {
+      section = s.substr(1, s.size() - 2);
+      if (!section.empty() && section.back() != '.') section += '.';
+      if (section.empty()) section = ".";
+      continue;
+    }
+    std::string reason;
+    const bool listed = result.rejected < kLinesListed;
+    if (readLine(s, section, table, accepted, accepted_keys, listed ? &reason : nullptr)) continue;
+    ++result.rejected;
+    if (listed) result.first_rejected.push_back("line " + std::to_string(number) + ": " + reason);
   }
-  std::cerr << "Ignoring configuration file " << quoteForMessage(source, std::string::npos, Percent::Keep)
-            << ": " << reason << "\n";
-  vm = po::variables_map();
-  std::istringstream empty;
-  po::store(po::parse_config_file(empty, table, false), vm);
-  return vm;
+  try {
+    po::store(accepted, result.vm);
+  } catch (const std::exception&) {
+    // Cannot happen: every option was stored once already. The defaults alone are safe.
+    result.vm = po::variables_map();
+    po::parsed_options none(&table);
+    po::store(none, result.vm);
+  }
+  return result;
 }
 
-// The file's text; empty when it is missing, cannot be read or is not a regular file. A pipe or a
-// device is never read: opening a pipe without a writer would wait forever, and a device such as
-// /dev/zero never ends. A file over kMaxConfigBytes is reported once and reads as empty.
-std::string readConfigFile(const std::string& path) {
-  std::string text;
+// The parsed text, with the rejected lines reported on standard error under the name `source`.
+po::variables_map storeText(std::string_view text, const std::string& source,
+                            const po::options_description& table) {
+  ReadText read = readText(text, table);
+  const std::string name = escapeForMessage(source, kPathLimit);
+  for (const std::string& line : read.first_rejected) {
+    std::cerr << "In configuration file " << name << ", ignoring " << line << "\n";
+  }
+  if (read.rejected > read.first_rejected.size()) {
+    std::cerr << "In configuration file " << name << ", ignoring "
+              << read.rejected - read.first_rejected.size() << " more lines\n";
+  }
+  return std::move(read.vm);
+}
+
+enum class FileState { Missing, Read, TooLarge, Unreadable };
+
+// The file's text. A pipe or a device is never read: opening a pipe without a writer would wait
+// forever, and a device such as /dev/zero never ends. A file over kMaxConfigBytes is not read
+// either. `reason` says why a file that exists was not read.
+FileState readConfigFile(const std::string& path, std::string& text, std::string& reason) {
+  text.clear();
 #ifdef _WIN32
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(std::filesystem::u8path(path), ec)) return {};
+  const auto status = std::filesystem::status(std::filesystem::u8path(path), ec);
+  if (!std::filesystem::exists(status)) return FileState::Missing;
+  if (!std::filesystem::is_regular_file(status)) {
+    reason = "not a regular file";
+    return FileState::Unreadable;
+  }
   std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    reason = std::strerror(errno);
+    return FileState::Unreadable;
+  }
   char buffer[65536];
   while (file && text.size() <= kMaxConfigBytes) {
     file.read(buffer, sizeof buffer);
     text.append(buffer, static_cast<std::size_t>(file.gcount()));
   }
-  if (file.bad()) return {};
+  if (file.bad()) {
+    reason = "read error";
+    return FileState::Unreadable;
+  }
 #else
   // Non-blocking, so that opening a pipe returns at once; fstat then tells what was opened.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return {};
+  if (fd < 0) {
+    // A dangling link or a missing folder on the way is a file that is not there.
+    if (errno == ENOENT || errno == ENOTDIR) return FileState::Missing;
+    reason = std::strerror(errno);
+    return FileState::Unreadable;
+  }
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    reason = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
     close(fd);
-    return {};
+    return FileState::Unreadable;
   }
   char buffer[65536];
   while (text.size() <= kMaxConfigBytes) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
+      reason = std::strerror(errno);
       close(fd);
-      return {};
+      text.clear();
+      return FileState::Unreadable;
     }
     if (n == 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
@@ -218,11 +423,11 @@ std::string readConfigFile(const std::string& path) {
   close(fd);
 #endif
   if (text.size() > kMaxConfigBytes) {
-    std::cerr << "Ignoring configuration file " << quoteForMessage(path, std::string::npos, Percent::Keep)
-              << ": larger than " << kMaxConfigBytes << " bytes\n";
-    return {};
+    reason = "larger than " + std::to_string(kMaxConfigBytes) + " bytes";
+    text.clear();
+    return FileState::TooLarge;
   }
-  return text;
+  return FileState::Read;
 }
 
 // Range reports, the help summary, then the record: the fallback values, overwritten by every
@@ -344,10 +549,11 @@ bool writeSettingsFile(const std::string& path, const std::string& text, std::st
 
 #else
 
-bool writeAll(int fd, const std::string& text) {
+// Writes all of `text` at `offset`. A short write is carried on from where it stopped.
+bool writeAllAt(int fd, std::string_view text, off_t offset) {
   std::size_t done = 0;
   while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    const ssize_t n = pwrite(fd, text.data() + done, text.size() - done, offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     done += static_cast<std::size_t>(n);
@@ -355,29 +561,80 @@ bool writeAll(int fd, const std::string& text) {
   return true;
 }
 
+// Closes `fd`; a failure to close turns a success into a failure with its reason.
+bool closeKeepingReason(int fd, bool ok, std::string& reason) {
+  if (close(fd) != 0 && ok) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  return ok;
+}
+
 // Writes, syncs and closes `fd`; false with the reason on any failure (the descriptor is closed
 // either way).
 bool writeSyncClose(int fd, const std::string& text, std::string& reason) {
   // Synced before it is renamed: a crash soon after the rename must not leave an empty file
   // under the name.
-  bool ok = writeAll(fd, text) && fsync(fd) == 0;
+  const bool ok = writeAllAt(fd, text, 0) && fsync(fd) == 0;
   if (!ok) reason = std::strerror(errno);
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    reason = std::strerror(errno);
-  }
-  return ok;
+  return closeKeepingReason(fd, ok, reason);
 }
 
-// The way the file was written before it was replaced atomically: the one way left in a folder
-// where no new file can be made.
+// What fills the space between the new text and the end of a longer old file until the file is
+// cut to size: one comment line, so that the file reads as the new settings throughout.
+std::string commentPadding(std::size_t size) {
+  if (size == 0) return {};
+  if (size == 1) return "\n";
+  return "#" + std::string(size - 2, ' ') + "\n";
+}
+
+// The way left in a folder where no new file can be made: the file is rewritten over itself.
+// Nothing is cut before the new text is on disk: the new text goes over the start of the old one,
+// padded with a comment to the old length, is synced, and only then is the file cut to size.
+// A kill before the write leaves the old file, after it the new settings; a text of one page or
+// less goes to the file in one write, which a kill cannot split.
 bool writeInPlace(const std::string& target, const std::string& text, std::string& reason) {
-  const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+  const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
     reason = std::strerror(errno);
     return false;
   }
-  return writeSyncClose(fd, text, reason);
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    reason = std::strerror(errno);
+    return closeKeepingReason(fd, false, reason);
+  }
+  const auto old_size = static_cast<std::size_t>(std::max<off_t>(st.st_size, 0));
+  const bool longer_before = old_size > text.size();
+  bool ok = true;
+  if (longer_before && old_size - text.size() > kMaxConfigBytes) {
+    // A padding this large is written in pieces after the text; until the cut, the old file's
+    // remaining lines come after the new fourteen, which they cannot override.
+    ok = writeAllAt(fd, text + "#", 0);
+    const std::string spaces(65536, ' ');
+    for (std::size_t at = text.size() + 1; ok && at < old_size - 1; at += spaces.size()) {
+      ok = writeAllAt(fd, std::string_view(spaces).substr(0, std::min(spaces.size(), old_size - 1 - at)),
+                      static_cast<off_t>(at));
+    }
+    ok = ok && writeAllAt(fd, "\n", static_cast<off_t>(old_size - 1));
+  } else {
+    ok = writeAllAt(fd, text + commentPadding(longer_before ? old_size - text.size() : 0), 0);
+  }
+  ok = ok && fsync(fd) == 0;
+  if (ok && longer_before) ok = ftruncate(fd, static_cast<off_t>(text.size())) == 0 && fsync(fd) == 0;
+  if (!ok) reason = std::strerror(errno);
+  return closeKeepingReason(fd, ok, reason);
+}
+
+// Makes a rename in `file`'s folder durable. Some file systems cannot sync a folder; the rename
+// has happened all the same, so that is not a failed save.
+void syncFolderOf(const std::string& file) {
+  std::string folder = std::filesystem::u8path(file).parent_path().u8string();
+  if (folder.empty()) folder = ".";
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
 }
 
 // A new file beside `target`, created with the umask's permissions; -1 when the folder takes no
@@ -435,13 +692,77 @@ bool writeSettingsFile(const std::string& path, const std::string& text, std::st
     ok = false;
     reason = std::strerror(errno);
   }
-  if (!ok) unlink(temp.c_str());
-  return ok;
+  if (!ok) {
+    unlink(temp.c_str());
+    return false;
+  }
+  syncFolderOf(target);
+  return true;
 }
 
 #endif
 
+// Before the fourteen lines replace a file that holds lines the reader threw away, or that was too
+// large to be read, the old file is copied beside it as "orlvane.ini.bak": what the player wrote
+// by hand is not lost to a click on OK. The files the game writes hold no such line, so only the
+// first save after such an edit makes a copy. False, with the reason, when the copy fails: the
+// old file is then left as it is.
+bool keepRejectedFile(const std::string& path, std::string& reason) {
+  std::string text;
+  std::string unread;
+  const FileState state = readConfigFile(path, text, unread);
+  if (state == FileState::Read && readText(text, buildOptionTable()).rejected == 0) return true;
+  if (state != FileState::Read && state != FileState::TooLarge) return true;
+
+  const std::string backup = path + ".bak";
+  std::error_code ec;
+  std::filesystem::copy_file(std::filesystem::u8path(path), std::filesystem::u8path(backup),
+                             std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) {
+    reason = "cannot keep the old file as " + backup + ": " + ec.message();
+    return false;
+  }
+  std::cerr << "The configuration file " << escapeForMessage(path, kPathLimit)
+            << " has lines the game ignores; it is kept as " << escapeForMessage(backup, kPathLimit) << "\n";
+  return true;
+}
+
 }  // namespace
+
+std::string escapeForMessage(std::string_view text, std::size_t limit) {
+  std::size_t cut = text.size();
+  if (cut > limit) {
+    cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  }
+  std::string out;
+  std::size_t i = 0;
+  while (i < cut) {
+    char32_t c = 0;
+    const std::size_t n = decodeUtf8(text.substr(i, cut - i), c);
+    char escaped[16];
+    if (n == 0 || c < 0x20 || c == 0x7F) {
+      // A byte that is no character, or a C0 control: its value.
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(text[i]));
+      out += escaped;
+      i += 1;
+    } else if (isInvisible(c)) {
+      std::snprintf(escaped, sizeof escaped, c > 0xFFFF ? "\\U%08X" : "\\u%04X", static_cast<unsigned>(c));
+      out += escaped;
+      i += n;
+    } else {
+      out.append(text.substr(i, n));
+      i += n;
+    }
+  }
+  if (cut < text.size()) out += "...";
+  return out;
+}
+
+std::string saveFailureText(const std::string& path, const std::string& reason) {
+  return "Orlvane could not save your settings to " + escapeForMessage(path, kPathLimit) + ": " +
+         escapeForMessage(reason, kPathLimit) + ". They apply until the game closes.";
+}
 
 po::options_description buildOptionTable() {
   po::options_description table("Options");
@@ -511,7 +832,14 @@ bool parseOptions(GameSettings& settings, int argc, char** /*argv*/) {
   po::variables_map vm;
   if (argc > 0) {
     const std::string path = configFilePath();
-    vm = storeText(readConfigFile(path), path, table);
+    std::string text;
+    std::string reason;
+    const FileState state = readConfigFile(path, text, reason);
+    if (state == FileState::Unreadable || state == FileState::TooLarge) {
+      std::cerr << "Cannot read configuration file " << escapeForMessage(path, kPathLimit) << ": " << reason
+                << "; using the defaults\n";
+    }
+    vm = storeText(text, path, table);
   }
   return settingsFromMap(vm, table, settings);
 }
@@ -522,11 +850,13 @@ bool readConfigText(std::string_view text, const std::string& source, GameSettin
   return settingsFromMap(vm, table, settings);
 }
 
-bool saveSettings(const GameSettings& settings) {
+bool saveSettings(const GameSettings& settings, std::string* failure_text) {
   const std::string path = configFilePath();
   std::string reason;
-  if (writeSettingsFile(path, settingsText(settings), reason)) return true;
-  std::fprintf(stderr, "Failed to open file %s\n%s\n", path.c_str(), reason.c_str());
+  if (keepRejectedFile(path, reason) && writeSettingsFile(path, settingsText(settings), reason)) return true;
+  std::cerr << "Failed to open file " << escapeForMessage(path, kPathLimit) << "\n"
+            << escapeForMessage(reason, kPathLimit) << "\n";
+  if (failure_text) *failure_text = saveFailureText(path, reason);
   return false;
 }
 

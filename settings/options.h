@@ -22,21 +22,34 @@ std::string configFilePath();
 constexpr std::size_t kMaxConfigBytes = 1024 * 1024;
 
 // Reads the configuration file into `settings`. Only a regular file of at most kMaxConfigBytes is
-// read; anything else reads as empty. Returns false when the file names "help": the option summary
+// read; a missing file reads as empty, and one that exists but cannot be read is reported on
+// standard error and reads as empty. Returns false when the file names "help": the option summary
 // was printed and the program should end. Never throws.
 bool parseOptions(GameSettings& settings, int argc, char** argv);
 
 // Reads the text of a configuration file into `settings`, as parseOptions does with the file's
-// text: a byte-order mark at the start and CRLF line ends are accepted; a text the parser rejects
-// is reported on standard error under the name `source` and reads as empty; values outside their
-// ranges are reported and brought into range. Returns false when the text names "help".
+// text: a byte-order mark at the start and CRLF line ends are accepted; every line that parses is
+// applied, and each rejected line is reported on standard error with its number under the name
+// `source` (the first few of them, then how many more); values outside their ranges are reported
+// and brought into range. Returns false when the text names "help".
 bool readConfigText(std::string_view text, const std::string& source, GameSettings& settings);
 
 // Writes the fourteen lines through a temporary file beside the file the path finally names (after
 // its links), renamed over it, so a crash leaves the old or the new file whole; the old file's
 // permission bits are kept and a file the user may not write is left alone. Where no temporary
-// file can be made, the file is rewritten in place. On failure prints "Failed to open file <path>"
-// and the reason on standard error and returns false.
-bool saveSettings(const GameSettings& settings);
+// file can be made, the file is rewritten in place, never cut before the new text is on disk.
+// A file with lines the reader rejects is first copied to "orlvane.ini.bak". On failure prints
+// "Failed to open file <path>" and the reason on standard error, puts the text for the player
+// (saveFailureText) into `failure_text` when given, and returns false.
+bool saveSettings(const GameSettings& settings, std::string* failure_text = nullptr);
+
+// What the player is told when the settings could not be saved to `path` for `reason`.
+std::string saveFailureText(const std::string& path, const std::string& reason);
+
+// `text` fit for a one-line message: at most `limit` bytes of it (cut before a UTF-8 sequence, with
+// "..." marking the cut); control characters (C0, DEL, C1), invisible format characters and bytes
+// that are not UTF-8 written as escapes (\x1B, \u0085, \uFEFF); everything else, "%" included, as
+// itself.
+std::string escapeForMessage(std::string_view text, std::size_t limit = std::string_view::npos);
 
 }  // namespace orlvane

@@ -1,9 +1,11 @@
 // The application driven in-process: SDL events in, board state, counters, sounds and pixels out.
 #include "app/command_line.h"
 #include "app/game_app.h"
+#include "app/message_box.h"
 #include "app/mouse_state.h"
 #include "field/square_field.h"
 #include "gfx/assets.h"
+#include "settings/options.h"
 #include "support/app_mouse.h"
 #include "support/board_fixture.h"
 #include "support/log_capture.h"
@@ -17,8 +19,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -1376,18 +1380,51 @@ TEST_F(SettingsWindowTest, OkWritesTheFourteenLinesAndAppliesThem) {
   EXPECT_EQ(app.time_digits->value, 0);
 }
 
+// What the box over the main window was asked to show, in place of a box no one would close.
+struct ShownBox {
+  SDL_Window* parent;
+  std::string title, text;
+  bool qmarks_then;  // the settings in force when it showed
+};
+std::vector<ShownBox> shown_boxes;
+const GameApp* box_app = nullptr;
+
 TEST_F(SettingsWindowTest, AFailedWriteIsReportedAndTheChoiceStillApplies) {
   ScopedEnv nowhere("HOME", home_ + "/no/such/folder");
+  const MessageBoxFn saved_hook = show_message_box;
+  shown_boxes.clear();
+  box_app = &app;
+  show_message_box = [](SDL_Window* parent, const char* title, const char* text) {
+    shown_boxes.push_back({parent, title, text, box_app->settings.qmarks});
+  };
   startGame();
   openDialog();
   clickInDialog(*app.settings_dialog->qmarks_box);
   ::testing::internal::CaptureStderr();
   clickInDialog(*app.settings_dialog->ok_button);
   const std::string err = ::testing::internal::GetCapturedStderr();
+  show_message_box = saved_hook;
   EXPECT_NE(err.find("/no/such/folder/orlvane.ini"), std::string::npos) << err;
   EXPECT_FALSE(app.settings.qmarks);
   EXPECT_FALSE(field().qmarks);
   expectGameKept();
+  ASSERT_EQ(shown_boxes.size(), 1u);
+  EXPECT_EQ(shown_boxes[0].parent, app.window);
+  EXPECT_EQ(shown_boxes[0].title, "Orlvane");
+  EXPECT_EQ(shown_boxes[0].text,
+            saveFailureText(home_ + "/no/such/folder/orlvane.ini", std::strerror(ENOENT)));
+  EXPECT_FALSE(shown_boxes[0].qmarks_then) << "shown before the choice applied";
+
+  // A save that works shows nothing.
+  shown_boxes.clear();
+  show_message_box = [](SDL_Window* parent, const char* title, const char* text) {
+    shown_boxes.push_back({parent, title, text, false});
+  };
+  ScopedEnv home("HOME", home_);
+  openDialog();
+  clickInDialog(*app.settings_dialog->ok_button);
+  show_message_box = saved_hook;
+  EXPECT_TRUE(shown_boxes.empty());
 }
 
 TEST_F(SettingsWindowTest, EventsLeftOverFromAClosedDialogNeverReachTheBoard) {

@@ -40,6 +40,7 @@ struct SyncProbe {
     long long size;
     std::string target_content;
     bool same_file_as_target;
+    bool is_directory;
   };
   std::vector<Call> calls;
 };
@@ -57,9 +58,9 @@ extern "C" int fsync(int fd) {
     std::ifstream in(probe.target, std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
-    probe.calls.push_back(
-        {static_cast<long long>(synced.st_size), content.str(),
-         target_exists && target.st_ino == synced.st_ino && target.st_dev == synced.st_dev});
+    probe.calls.push_back({static_cast<long long>(synced.st_size), content.str(),
+                           target_exists && target.st_ino == synced.st_ino && target.st_dev == synced.st_dev,
+                           S_ISDIR(synced.st_mode)});
     if (probe.fail_with != 0) {
       errno = probe.fail_with;
       return -1;
@@ -124,18 +125,6 @@ std::vector<std::string> listDir(const std::string& dir) {
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// Boost's own complaint about `text`, empty when it accepts it.
-std::string parserReason(const std::string& text) {
-  std::istringstream in(text);
-  try {
-    po::variables_map vm;
-    po::store(po::parse_config_file(in, buildOptionTable(), false), vm);
-  } catch (const po::error& e) {
-    return e.what();
-  }
-  return "";
 }
 
 class SettingsTest : public testing::Test {
@@ -276,30 +265,102 @@ TEST_F(SettingsTest, ReadsConfigurationFilesAndBringsValuesIntoRange) {
   }
 }
 
-TEST_F(SettingsTest, RejectedFileIsReportedAndOptionDefaultsApply) {
-  // Each file also holds a valid line, which must not survive: a rejected file counts as empty.
-  const char* files[] = {
-      "height = 15\ncolour = 3\n",              // unknown key
-      "height = 15\nwidth = wide\n",            // not a number
-      "height = 15\nwidth = 99999999999\n",     // does not fit
-      "height = 15\nhex = maybe\n",             // not a boolean
-      "height = 15\nwidth = 30\nwidth = 31\n",  // key given twice
-      "height = 15\nwidth 30\n",                // no equals sign
+// A rejected line costs only itself: the lines around it still apply, and it is reported with its
+// number. Of a key given twice, the first value holds.
+TEST_F(SettingsTest, EveryLineThatParsesAppliesAndEachRejectedLineIsReported) {
+  struct Case {
+    std::string file;
+    std::vector<std::string> reported;  // "line N: reason"
+    bool last_line_applies = true;
   };
-  for (const char* file : files) {
-    SCOPED_TRACE(file);
-    const std::string reason = parserReason(file);
-    ASSERT_NE(reason, "");
+  const std::string around_start = "height = 15\n";
+  const std::string around_end = "qmarks = 0\n";
+  const Case cases[] = {
+      {"widht = 30\n", {"line 2: unrecognised option 'widht'"}},
+      {"width = wide\n", {"line 2: the argument ('wide') for option 'width' is invalid"}},
+      {"width = 99999999999\n", {"line 2: the argument ('99999999999') for option 'width' is invalid"}},
+      {"hex = maybe\n",
+       {"line 2: the argument ('maybe') for option 'hex' is invalid. Valid choices are 'on|off', "
+        "'yes|no', '1|0' and 'true|false'"}},
+      {"height = 30\n", {"line 2: option 'height' cannot be specified more than once"}},
+      {"width 30\n", {"line 2: the options configuration file contains an invalid line 'width 30'"}},
+      {"= 30\n", {"line 2: no option name"}},
+      {"  =  \n", {"line 2: no option name"}},
+      {"\n# note\n=\n", {"line 4: no option name"}},
+      // Keys under a section are "section.key", which names no option, up to the end of the file;
+      // so does an empty section.
+      {"[game]\nwidth = 30\n",
+       {"line 3: unrecognised option 'game.width'", "line 4: unrecognised option 'game.qmarks'"},
+       false},
+      {"[]\nwidth = 30\n",
+       {"line 3: unrecognised option '.width'", "line 4: unrecognised option '.qmarks'"},
+       false},
+      // A byte-order mark that is not at the very start is part of the key, and shown.
+      {"\xEF\xBB\xBFwidth = 30\n", {"line 2: unrecognised option '\\uFEFFwidth'"}},
+      {"colour = 3\r\nwidth = 3x\r\n",
+       {"line 2: unrecognised option 'colour'", "line 3: the argument ('3x') for option 'width' is invalid"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string file = around_start + c.file + around_end;
     writeFile(configPath(), file);
+    GameSettings expected = optionDefaults();
+    expected.height = 15;
+    expected.qmarks = !c.last_line_applies;
 
     Run run = parse();
     EXPECT_TRUE(run.ok);
-    EXPECT_EQ(describe(run.settings), describe(optionDefaults()));
-    EXPECT_NE(run.err.find(configPath()), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+    EXPECT_EQ(describe(run.settings), describe(expected));
+    std::string err;
+    for (const std::string& line : c.reported) {
+      err += "In configuration file " + configPath() + ", ignoring " + line + "\n";
+    }
+    EXPECT_EQ(run.err, err);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(readFile(configPath()), file);
   }
+
+  // Past the twenty lines that are listed, values are judged without Boost's messages: a value
+  // reads the same there as at the top of the file.
+  const std::string twenty_bad_lines = [] {
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += "bad line\n";
+    return text;
+  }();
+  for (const char* value :
+       {"",           "+5",         "-0",          "007",         "0000000000000000000042",
+        "2147483647", "2147483648", "-2147483648", "-2147483649", "99999999999",
+        "+",          "-",          "1e3",         "0x10",        "4 2",
+        "YES",        "On",         "tRuE",        "fAlSe",       "nO",
+        "2",          "y",          "01",          "30"}) {
+    SCOPED_TRACE(value);
+    for (const char* key : {"width", "hex"}) {
+      const std::string line = std::string(key) + " = " + value + "\n";
+      GameSettings top = test::sentinelSettings();
+      GameSettings later = test::sentinelSettings();
+      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
+      readConfigText(line, "top", top);
+      readConfigText(twenty_bad_lines + line, "later", later);
+      testing::internal::GetCapturedStderr();
+      testing::internal::GetCapturedStdout();
+      EXPECT_EQ(describe(later), describe(top)) << key;
+    }
+  }
+
+  // A file of nothing but junk lists the first twenty and counts the rest.
+  std::string junk;
+  for (int i = 0; i < 25000; ++i) junk += "x" + std::to_string(i) + " = 1\n";
+  writeFile(configPath(), junk + "width = 30\n");
+  Run run = parse();
+  EXPECT_EQ(run.settings.width, 30);
+  std::istringstream lines(run.err);
+  std::vector<std::string> reported;
+  for (std::string line; std::getline(lines, line);) reported.push_back(line);
+  ASSERT_EQ(reported.size(), 21u) << run.err;
+  EXPECT_EQ(reported[19],
+            "In configuration file " + configPath() + ", ignoring line 20: unrecognised option 'x19'");
+  EXPECT_EQ(reported[20], "In configuration file " + configPath() + ", ignoring 24980 more lines");
 }
 
 TEST_F(SettingsTest, HelpPrintsTheSummaryAndLeavesTheRecordAlone) {
@@ -560,11 +621,14 @@ TEST_F(SettingsTest, SaveSyncsTheWholeNewFileBeforeReplacingTheOldOne) {
   sync_probe = SyncProbe{};
   ASSERT_TRUE(ok);
   const std::string written = readFile(configPath());
-  ASSERT_EQ(seen.calls.size(), 1u);
+  // The new file, then the folder that holds the renamed file.
+  ASSERT_EQ(seen.calls.size(), 2u);
   EXPECT_EQ(seen.calls[0].size, static_cast<long long>(written.size()))
       << "synced before the text was flushed";
   EXPECT_FALSE(seen.calls[0].same_file_as_target) << "synced after the rename";
   EXPECT_EQ(seen.calls[0].target_content, old);
+  EXPECT_TRUE(seen.calls[1].is_directory);
+  EXPECT_EQ(seen.calls[1].target_content, written) << "the folder was synced before the rename";
 
   sync_probe = SyncProbe{configPath(), EIO, {}};
   std::string err;
@@ -577,55 +641,122 @@ TEST_F(SettingsTest, SaveSyncsTheWholeNewFileBeforeReplacingTheOldOne) {
   EXPECT_EQ(listDir(dir_), std::vector<std::string>{"orlvane.ini"});
 }
 
-// Root writes into read-only folders and files alike, so these cases only show for other users.
-bool permissionsBind(const std::string& dir) {
-  if (geteuid() == 0) return false;
-  const std::string probe = dir + "/probe";
-  if (std::ofstream(probe)) {
-    fs::remove(probe);
-    return false;
+// Root writes into read-only folders and files alike, so these cases run as a user whom
+// permissions bind; each makes its own home, open to that user.
+class UnprivilegedSettingsTest : public SettingsTest {
+ protected:
+  void runUnprivileged(const std::function<void()>& body) {
+    test::runAsUnprivilegedUser([&] {
+      home_.reset();
+      home_.emplace();
+      dir_ = home_->dir();
+      body();
+      home_.reset();  // cleaned up by the user who made it
+    });
   }
-  return true;
+
+  // That this user cannot make a file in the folder, as the tests below rely on.
+  static void expectPermissionsBind(const std::string& dir) {
+    const std::string probe = dir + "/probe";
+    const bool made = static_cast<bool>(std::ofstream(probe));
+    if (made) fs::remove(probe);
+    ASSERT_FALSE(made) << "permissions do not stop this user from writing into " << dir;
+  }
+};
+
+TEST_F(UnprivilegedSettingsTest, WritableFileInReadOnlyFolderIsRewrittenInPlace) {
+  runUnprivileged([&] {
+    const std::string old = "hex = 1\nwidth = 30\n";
+    writeFile(configPath(), old);
+    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+    expectPermissionsBind(dir_);
+    struct stat before {};
+    ASSERT_EQ(stat(configPath().c_str(), &before), 0);
+
+    GameSettings s = optionDefaults();
+    s.width = 44;
+    std::string err;
+    EXPECT_TRUE(save(s, &err)) << err;
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(parse().settings.width, 44);
+    struct stat after {};
+    ASSERT_EQ(stat(configPath().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "replaced, not rewritten";
+    EXPECT_EQ(listDir(dir_), std::vector<std::string>{"orlvane.ini"});
+
+    // With no file there, nothing can be written.
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    fs::remove(configPath());
+    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+    EXPECT_FALSE(save(s, &err));
+    EXPECT_EQ(err.rfind("Failed to open file " + configPath() + "\n", 0), 0u) << err;
+    EXPECT_TRUE(listDir(dir_).empty());
+  });
 }
 
-TEST_F(SettingsTest, WritableFileInReadOnlyFolderIsRewrittenInPlace) {
-  const std::string old = "hex = 1\nwidth = 30\n";
-  writeFile(configPath(), old);
-  ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
-  if (!permissionsBind(dir_)) GTEST_SKIP() << "permissions do not stop this user from writing (root?)";
-  struct stat before {};
-  ASSERT_EQ(stat(configPath().c_str(), &before), 0);
+// In place, the file is never cut before the new text is on disk: at the moment the new text is
+// synced the file already reads as the new settings (a longer old file is padded with a comment),
+// and only then is it cut to the fourteen lines.
+TEST_F(UnprivilegedSettingsTest, InPlaceRewriteNeverCutsTheFileBeforeTheNewTextIsOnDisk) {
+  runUnprivileged([&] {
+    const GameSettings s = test::sentinelSettings();
+    const std::string longer = "# kept by hand\n" + std::string(300, '#') + "\nhex = 0\nwidth = 20\n";
+    for (const std::string& old : {longer, std::string("hex = 0\n")}) {
+      SCOPED_TRACE(old.size());
+      ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+      writeFile(configPath(), old);
+      ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+      expectPermissionsBind(dir_);
 
-  GameSettings s = optionDefaults();
-  s.width = 44;
-  std::string err;
-  EXPECT_TRUE(save(s, &err)) << err;
-  EXPECT_EQ(err, "");
-  EXPECT_EQ(parse().settings.width, 44);
-  struct stat after {};
-  ASSERT_EQ(stat(configPath().c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino) << "replaced, not rewritten";
-  EXPECT_EQ(listDir(dir_), std::vector<std::string>{"orlvane.ini"});
-
-  // With no file there, nothing can be written.
-  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
-  fs::remove(configPath());
-  ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
-  EXPECT_FALSE(save(s, &err));
-  EXPECT_EQ(err.rfind("Failed to open file " + configPath() + "\n", 0), 0u) << err;
-  EXPECT_TRUE(listDir(dir_).empty());
+      sync_probe = SyncProbe{configPath(), 0, {}};
+      std::string err;
+      const bool ok = save(s, &err);
+      const SyncProbe seen = sync_probe;
+      sync_probe = SyncProbe{};
+      ASSERT_TRUE(ok) << err;
+      const std::string written = readFile(configPath());
+      ASSERT_FALSE(seen.calls.empty());
+      for (const SyncProbe::Call& call : seen.calls) {
+        EXPECT_TRUE(call.same_file_as_target);
+        EXPECT_EQ(call.target_content.rfind(written, 0), 0u) << call.target_content;
+        EXPECT_GE(call.target_content.size(), std::min(old.size(), written.size()));
+        GameSettings read;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(readConfigText(call.target_content, "synced", read));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(describe(read), describe(s));
+      }
+      EXPECT_EQ(parse().settings.width, s.width);
+      // Cut to the fourteen lines in the end.
+      EXPECT_EQ(written.size() - written.find("distribution = 1\n"), 17u) << written;
+    }
+  });
 }
 
-TEST_F(SettingsTest, ReadOnlyFileIsNotReplaced) {
-  const std::string old = "hex = 1\nwidth = 30\n";
-  writeFile(configPath(), old);
-  ASSERT_EQ(chmod(configPath().c_str(), 0444), 0);
-  if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
-  std::string err;
-  EXPECT_FALSE(save(optionDefaults(), &err));
-  EXPECT_EQ(err, "Failed to open file " + configPath() + "\n" + std::strerror(EACCES) + "\n");
-  EXPECT_EQ(readFile(configPath()), old);
-  EXPECT_EQ(listDir(dir_), std::vector<std::string>{"orlvane.ini"});
+TEST_F(UnprivilegedSettingsTest, ReadOnlyFileIsNotReplaced) {
+  runUnprivileged([&] {
+    const std::string old = "hex = 1\nwidth = 30\n";
+    writeFile(configPath(), old);
+    ASSERT_EQ(chmod(configPath().c_str(), 0444), 0);
+    std::string err;
+    EXPECT_FALSE(save(optionDefaults(), &err));
+    EXPECT_EQ(err, "Failed to open file " + configPath() + "\n" + std::strerror(EACCES) + "\n");
+    EXPECT_EQ(readFile(configPath()), old);
+    EXPECT_EQ(listDir(dir_), std::vector<std::string>{"orlvane.ini"});
+  });
+}
+
+TEST_F(UnprivilegedSettingsTest, AFileThatCannotBeReadIsReportedOnce) {
+  runUnprivileged([&] {
+    writeFile(configPath(), "width = 30\n");
+    ASSERT_EQ(chmod(configPath().c_str(), 0), 0);
+    Run run = parse();
+    EXPECT_TRUE(run.ok);
+    EXPECT_EQ(describe(run.settings), describe(optionDefaults()));
+    EXPECT_EQ(run.err, "Cannot read configuration file " + configPath() + ": " + std::strerror(EACCES) +
+                           "; using the defaults\n");
+    EXPECT_EQ(run.out, "");
+  });
 }
 
 TEST_F(SettingsTest, SaveKeepsThePermissionBits) {
@@ -711,22 +842,27 @@ TEST_F(SettingsTest, SaveWritesThroughSymbolicLinks) {
   EXPECT_TRUE(fs::is_symlink(configPath()));
 }
 
-// Opens nothing that could block or never end; each of these reads as a missing file.
+// Opens nothing that could block or never end. A file that is not there reads as empty in silence;
+// anything else under the name that cannot be read is reported once and the defaults apply.
 TEST_F(SettingsTest, OnlyARegularFileIsRead) {
   const std::string data = dir_ + "/data.ini";
   writeFile(data, "width = 30\n");
+  const std::string not_regular = "not a regular file";
   struct Case {
     const char* name;
     std::function<void()> make;
     int width;
+    std::string reason;  // empty: nothing reported
   };
   const Case cases[] = {
-      {"named pipe without a writer", [&] { ASSERT_EQ(mkfifo(configPath().c_str(), 0600), 0); }, 20},
-      {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", configPath()); }, 20},
-      {"link to /dev/null", [&] { fs::create_symlink("/dev/null", configPath()); }, 20},
-      {"folder", [&] { fs::create_directory(configPath()); }, 20},
-      {"dangling link", [&] { fs::create_symlink(dir_ + "/nothing", configPath()); }, 20},
-      {"link to a file", [&] { fs::create_symlink("data.ini", configPath()); }, 30},
+      {"named pipe without a writer", [&] { ASSERT_EQ(mkfifo(configPath().c_str(), 0600), 0); }, 20,
+       not_regular},
+      {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", configPath()); }, 20, not_regular},
+      {"link to /dev/null", [&] { fs::create_symlink("/dev/null", configPath()); }, 20, not_regular},
+      {"folder", [&] { fs::create_directory(configPath()); }, 20, std::strerror(EISDIR)},
+      {"dangling link", [&] { fs::create_symlink(dir_ + "/nothing", configPath()); }, 20, ""},
+      {"link to a file", [&] { fs::create_symlink("data.ini", configPath()); }, 30, ""},
+      {"nothing", [] {}, 20, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -737,7 +873,10 @@ TEST_F(SettingsTest, OnlyARegularFileIsRead) {
     GameSettings expected = optionDefaults();
     expected.width = c.width;
     EXPECT_EQ(describe(run.settings), describe(expected));
-    EXPECT_EQ(run.out + run.err, "");
+    EXPECT_EQ(run.err, c.reason.empty() ? ""
+                                        : "Cannot read configuration file " + configPath() + ": " + c.reason +
+                                              "; using the defaults\n");
+    EXPECT_EQ(run.out, "");
   }
 }
 
@@ -759,7 +898,8 @@ TEST_F(SettingsTest, AFileOverOneMebibyteIsReportedOnceAndIgnored) {
   run = parse();
   EXPECT_TRUE(run.ok);
   EXPECT_EQ(describe(run.settings), describe(optionDefaults()));
-  EXPECT_EQ(run.err, "Ignoring configuration file " + configPath() + ": larger than 1048576 bytes\n");
+  EXPECT_EQ(run.err, "Cannot read configuration file " + configPath() +
+                         ": larger than 1048576 bytes; using the defaults\n");
   EXPECT_EQ(run.out, "");
 }
 
@@ -795,6 +935,45 @@ TEST_F(SettingsTest, CrlfLinesAndAByteOrderMarkReadLikeThePlainFile) {
   EXPECT_NE(parse().err, "");
 }
 
+TEST_F(SettingsTest, EscapingShowsEveryInvisibleCharacterAndKeepsTheRest) {
+  struct Case {
+    std::string text;
+    std::size_t limit;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"plain text, 100% kept", std::string::npos, "plain text, 100% kept"},
+      {"%value% %canonical_option%", std::string::npos, "%value% %canonical_option%"},
+      {std::string("\0\x07\x1b[2J\x7f", 7), std::string::npos, "\\x00\\x07\\x1B[2J\\x7F"},
+      {"tab\there\r\n", std::string::npos, "tab\\x09here\\x0D\\x0A"},
+      // C1 controls written as UTF-8, and invisible format characters.
+      {"\xC2\x80|\xC2\x85|\xC2\x9B|\xC2\x9F", std::string::npos, "\\u0080|\\u0085|\\u009B|\\u009F"},
+      {"\xEF\xBB\xBFwidth", std::string::npos, "\\uFEFFwidth"},
+      {"a\xE2\x80\x8B"
+       "b\xE2\x80\xAE"
+       "c\xC2\xAD"
+       "d",
+       std::string::npos, "a\\u200Bb\\u202Ec\\u00ADd"},
+      {"\xF3\xA0\x80\x81", std::string::npos, "\\U000E0001"},
+      // Visible characters of several bytes stay as they are.
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x92\xA3", std::string::npos,
+       "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x92\xA3"},
+      // Bytes that are no UTF-8 character: a lone C1 byte, a cut sequence, an overlong form, a surrogate.
+      {"\x9B[31m", std::string::npos, "\\x9B[31m"},
+      {"\xC3", std::string::npos, "\\xC3"},
+      {"\xC0\xAF", std::string::npos, "\\xC0\\xAF"},
+      {"\xED\xA0\x80", std::string::npos, "\\xED\\xA0\\x80"},
+      // The limit cuts before a character of several bytes, never inside it.
+      {"abcdef", 3, "abc..."},
+      {"ab\xC3\xA9z", 3, "ab..."},
+      {"ab\xC3\xA9", 4, "ab\xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(escapeForMessage(c.text, c.limit), c.shown);
+  }
+}
+
 TEST_F(SettingsTest, RejectedTextIsQuotedShortAndEscaped) {
   const std::string a200(200, 'a');
   struct Case {
@@ -804,13 +983,17 @@ TEST_F(SettingsTest, RejectedTextIsQuotedShortAndEscaped) {
   const Case cases[] = {
       {"width = " + a200 + std::string(5000, 'b') + "\n", "'" + a200 + "...'"},
       {a200 + std::string(3000, 'k') + " = 1\n", "'" + a200 + "...'"},
-      {"height = 15\n" + a200 + std::string(3000, 'z') + "\n", "'" + a200 + "...'"},
+      {"# first\n" + a200 + std::string(3000, 'z') + "\n", "'" + a200 + "...'"},
       // Cut before a character of several bytes, not inside it.
       {"width = " + std::string(199, 'a') + "\xC3\xA9" + "tc\n", "'" + std::string(199, 'a') + "...'"},
       {std::string("wid\0th\x1b[2J = 3\n", 15), "'wid\\x00th\\x1B[2J'"},
       {"width = \x7f\t1\n", "'\\x7F\\x091'"},
-      // Boost would substitute its own placeholders here without end.
-      {"width = x%value%\n", "'x\\x25value\\x25'"},
+      {"width = \xC2\x9B"
+       "31m\n",
+       "'\\u009B31m'"},
+      // Boost fills its own placeholders into its messages; a quoted one is shown as it is.
+      {"width = x%value%\n", "'x%value%'"},
+      {"%canonical_option% = 1\n", "'%canonical_option%'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.quoted);
@@ -818,14 +1001,109 @@ TEST_F(SettingsTest, RejectedTextIsQuotedShortAndEscaped) {
     Run run = parse();
     EXPECT_TRUE(run.ok);
     EXPECT_EQ(describe(run.settings), describe(optionDefaults()));
-    EXPECT_EQ(run.err.rfind("Ignoring configuration file " + configPath() + ": ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.rfind("In configuration file " + configPath() + ", ignoring line ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(c.quoted), std::string::npos) << run.err;
     EXPECT_LT(run.err.size(), 400u);
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
-    EXPECT_TRUE(std::none_of(run.err.begin(), run.err.end() - 1, [](char ch) {
-      return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f;
-    })) << run.err;
+    EXPECT_EQ(escapeForMessage(run.err.substr(0, run.err.size() - 1)), run.err.substr(0, run.err.size() - 1));
   }
+}
+
+// A HOME that holds escape sequences reaches no message raw: not the reports of the reader, not
+// the save failure on standard error, not the text for the player.
+TEST_F(SettingsTest, EveryPathInAMessageIsEscaped) {
+  const std::string odd = dir_ + "/\x1b[31mred\x07\xC2\x9B";
+  const std::string shown = dir_ + "/\\x1B[31mred\\x07\\u009B";
+  fs::create_directory(odd);
+  setEnv("HOME", odd);
+  writeFile(odd + "/orlvane.ini", "colour = 3\n");
+  EXPECT_EQ(parse().err, "In configuration file " + shown +
+                             "/orlvane.ini, ignoring line 1: unrecognised option 'colour'\n");
+
+  fs::remove(odd + "/orlvane.ini");
+  fs::create_directory(odd + "/orlvane.ini");
+  EXPECT_EQ(parse().err, "Cannot read configuration file " + shown +
+                             "/orlvane.ini: " + std::strerror(EISDIR) + "; using the defaults\n");
+
+  std::string err;
+  std::string failure;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(saveSettings(optionDefaults(), &failure));
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "Failed to open file " + shown + "/orlvane.ini\n" + std::strerror(EISDIR) + "\n");
+  EXPECT_EQ(failure, "Orlvane could not save your settings to " + shown +
+                         "/orlvane.ini: " + std::strerror(EISDIR) + ". They apply until the game closes.");
+}
+
+// The text the player sees when OK could not save, with the failure's own reason.
+TEST_F(SettingsTest, AFailedSaveGivesTheTextForThePlayer) {
+  EXPECT_EQ(
+      saveFailureText("/home/me/orlvane.ini", "Permission denied"),
+      "Orlvane could not save your settings to /home/me/orlvane.ini: Permission denied. They apply until "
+      "the game closes.");
+
+  const std::string missing = dir_ + "/missing";
+  setEnv("HOME", missing);
+  std::string failure = "untouched";
+  EXPECT_FALSE(save(optionDefaults()));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(saveSettings(optionDefaults(), &failure));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(failure, saveFailureText(missing + "/orlvane.ini", std::strerror(ENOENT)));
+
+  setEnv("HOME", dir_);
+  failure = "untouched";
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(saveSettings(optionDefaults(), &failure));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(failure, "untouched");
+}
+
+// What the player wrote by hand is not lost to OK: a file with lines the game ignores is kept as
+// orlvane.ini.bak before the fourteen lines replace it, and only that once.
+TEST_F(SettingsTest, AFileWithRejectedLinesIsKeptOnceBeforeItIsReplaced) {
+  const std::string backup = configPath() + ".bak";
+  const std::string notice = "The configuration file " + configPath() +
+                             " has lines the game ignores; it is kept as " + backup + "\n";
+  const std::string hand_written = "# mine\nwidht = 30\nhex = 1\n";
+  writeFile(configPath(), hand_written);
+  std::string err;
+  ASSERT_TRUE(save(optionDefaults(), &err));
+  EXPECT_EQ(err, notice);
+  EXPECT_EQ(readFile(backup), hand_written);
+  EXPECT_EQ(parse().err, "");
+  const std::string saved = readFile(configPath());
+
+  // The saved file is clean: the next save keeps no copy, and the copy stays.
+  ASSERT_TRUE(save(test::sentinelSettings(), &err));
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(readFile(backup), hand_written);
+
+  // A clean hand-written file, out-of-range values and all, is replaced without a copy.
+  fs::remove(backup);
+  writeFile(configPath(), "# mine\nwidth = 99\n");
+  ASSERT_TRUE(save(optionDefaults(), &err));
+  EXPECT_EQ(err, "");
+  EXPECT_FALSE(fs::exists(backup));
+
+  // A file too large to be read was ignored whole: it is kept too.
+  const std::string large = "width = 30\n" + std::string(kMaxConfigBytes, '#') + "\n";
+  writeFile(configPath(), large);
+  ASSERT_TRUE(save(optionDefaults(), &err));
+  EXPECT_EQ(err, notice);
+  EXPECT_EQ(readFile(backup), large);
+  EXPECT_EQ(readFile(configPath()), saved);
+
+  // Where no copy can be made, the old file is not replaced.
+  fs::remove(backup);
+  fs::create_directories(backup + "/in_the_way");
+  writeFile(configPath(), hand_written);
+  EXPECT_FALSE(save(optionDefaults(), &err));
+  EXPECT_EQ(
+      err.rfind("Failed to open file " + configPath() + "\ncannot keep the old file as " + backup + ": ", 0),
+      0u)
+      << err;
+  EXPECT_EQ(readFile(configPath()), hand_written);
 }
 
 // The reader takes text as well as the file, so callers (and the fuzzer) need no file at all.
@@ -843,7 +1121,7 @@ TEST_F(SettingsTest, ReadConfigTextReadsLikeTheFile) {
   testing::internal::CaptureStderr();
   EXPECT_TRUE(readConfigText("colour = 3\n", "the text", s));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Ignoring configuration file the text: unrecognised option 'colour'\n");
+            "In configuration file the text, ignoring line 1: unrecognised option 'colour'\n");
   EXPECT_EQ(describe(s), describe(optionDefaults()));
 }
 

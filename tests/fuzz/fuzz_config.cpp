@@ -21,11 +21,37 @@ void expectIn(const char* what, long long value, long long lo, long long hi) {
   if (value < lo || value > hi) fail(what, value);
 }
 
-// Every byte of a message line is printable but the line feeds that end the lines.
+// Every character of the messages is well-formed UTF-8 and shows on a terminal: no C0 control but
+// the line feeds that end the lines, no DEL, no C1 control, no byte-order mark or other invisible
+// format character.
 void expectPrintable(const std::string& text) {
-  for (unsigned char c : text) {
-    if ((c < 0x20 && c != '\n') || c == 0x7F) fail("control byte in a message", c);
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if ((c < 0x20 && c != '\n') || c == 0x7F) fail("control byte in a message", c);
+      ++i;
+      continue;
+    }
+    const std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+    if (n == 0 || i + n > text.size()) fail("byte that is no UTF-8 in a message", c);
+    char32_t cp = c & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+      const auto b = static_cast<unsigned char>(text[i + k]);
+      if ((b & 0xC0) != 0x80) fail("byte that is no UTF-8 in a message", b);
+      cp = (cp << 6) | (b & 0x3F);
+    }
+    const bool invisible = (cp >= 0x80 && cp <= 0x9F) || cp == 0xFEFF || (cp >= 0x200B && cp <= 0x200F) ||
+                           (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x206F) || cp == 0x00AD;
+    if (invisible) fail("invisible character in a message", static_cast<long long>(cp));
+    i += n;
   }
+}
+
+bool sameSettings(const orlvane::GameSettings& a, const orlvane::GameSettings& b) {
+  return a.hex == b.hex && a.auto_flags == b.auto_flags && a.qmarks == b.qmarks && a.batch == b.batch &&
+         a.blue == b.blue && a.scale == b.scale && a.easy_start == b.easy_start && a.level == b.level &&
+         a.width == b.width && a.height == b.height && a.sound == b.sound && a.density == b.density &&
+         a.empty_rows_option == b.empty_rows_option && a.distribution == b.distribution;
 }
 
 }  // namespace
@@ -42,9 +68,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   s.width = 33;  // a value no default has, to see that "help" leaves the record alone
   const orlvane::GameSettings before = s;
   const bool go_on = orlvane::readConfigText(text, "fuzz.ini", s);
+  const std::string complaint = err.str();
+
+  // Past the first twenty rejected lines, whose reasons are listed, lines are judged by a quicker
+  // path: behind twenty bad lines the same text must give the same record.
+  orlvane::GameSettings later = before;
+  std::string behind(20 * 4, ' ');
+  for (std::size_t i = 3; i < behind.size(); i += 4) behind[i] = '\n';
+  for (std::size_t i = 0; i < behind.size(); i += 4) behind[i] = 'x';
+  // A byte-order mark counts only at the very start, so it stays in front.
+  const bool bom = text.substr(0, 3) == "\xEF\xBB\xBF";
+  const std::string shifted =
+      bom ? "\xEF\xBB\xBF" + behind + std::string(text.substr(3)) : behind + std::string(text);
+  const bool later_go_on = orlvane::readConfigText(shifted, "fuzz.ini", later);
 
   std::cout.rdbuf(old_out);
   std::cerr.rdbuf(old_err);
+
+  if (later_go_on != go_on) fail("help read differently behind twenty bad lines", later_go_on);
+  if (!sameSettings(s, later)) fail("settings read differently behind twenty bad lines", later.width);
 
   if (!go_on && s.width != before.width) fail("help changed the record", s.width);
   expectIn("level", s.level, 0, 2);
@@ -55,12 +97,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   expectIn("distribution", s.distribution, 0, 2);
   if (s.density != 0) expectIn("density magnitude", std::llabs(static_cast<long long>(s.density)), 750, 1500);
 
-  // A rejected text is reported on one line that quotes at most 200 bytes of it (escaped, each
-  // byte at most four characters, plus Boost's own words around it).
-  const std::string complaint = err.str();
+  // Rejected lines are reported one to a line, at most twenty of them and one line that counts the
+  // rest; each quotes at most 200 bytes of each of two texts (escaped, each byte at most four
+  // characters), with Boost's own words and the name around them.
   expectPrintable(complaint);
-  if (complaint.size() > 2 * 4 * 200 + 200)
-    fail("message too long", static_cast<long long>(complaint.size()));
-  if (!complaint.empty() && complaint.find('\n') != complaint.size() - 1) fail("message not one line", 0);
+  if (!complaint.empty() && complaint.back() != '\n') fail("message not ended by a line feed", 0);
+  std::size_t lines = 0;
+  for (std::size_t start = 0; start < complaint.size(); ++lines) {
+    const std::size_t end = complaint.find('\n', start);
+    if (end - start > 2 * 4 * 200 + 300) fail("message line too long", static_cast<long long>(end - start));
+    start = end + 1;
+  }
+  if (lines > 21) fail("too many message lines", static_cast<long long>(lines));
   return 0;
 }

@@ -1,10 +1,17 @@
 // A temporary configuration home for tests, and a settings record unlike the defaults.
 #include "support/config_home.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace orlvane::test {
@@ -60,6 +67,35 @@ GameSettings sentinelSettings() {
   s.empty_rows_option = 1;
   s.distribution = 1;
   return s;
+}
+
+void runAsUnprivilegedUser(const std::function<void()>& body) {
+  if (geteuid() != 0) {
+    body();
+    return;
+  }
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_NE(child, -1) << std::strerror(errno);
+  if (child == 0) {
+    const passwd* nobody = getpwnam("nobody");
+    const uid_t uid = nobody ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0 || geteuid() == 0) {
+      std::fprintf(stderr, "cannot become the user nobody: %s\n", std::strerror(errno));
+      std::fflush(nullptr);
+      _exit(2);
+    }
+    // Temporary folders and captured output go where every user may write.
+    setenv("TEST_TMPDIR", "/tmp/", 1);
+    body();
+    std::fflush(nullptr);
+    _exit(testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the part run as the user nobody failed (wait status " << status << ")";
 }
 
 }  // namespace orlvane::test

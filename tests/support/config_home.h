@@ -4,6 +4,7 @@
 
 #include "settings/game_settings.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,5 +32,12 @@ class ConfigHome {
 // Every field differs from both the option defaults and the fallbacks, so a field that is
 // forgotten somewhere shows up.
 GameSettings sentinelSettings();
+
+// Runs `body` as a user whom file permissions bind: as the current user when that is not root,
+// otherwise in a forked child that has become "nobody" (root writes into read-only files and
+// folders, and CI runs the suite as root). The child reports its failures on the output as any
+// test does; the calling test fails when the child failed or could not drop its privileges.
+// `body` should make its own temporary folder, since the caller's may be closed to that user.
+void runAsUnprivilegedUser(const std::function<void()>& body);
 
 }  // namespace orlvane::test
