@@ -61,8 +61,8 @@ function(orlvane_embed_assets target asset_root)
   set(icon "${PROJECT_SOURCE_DIR}/packaging/icons/64x64.png")
   add_custom_command(
     OUTPUT ${gen_dir}/window_icon.cpp
-    COMMAND orlvane_embed_asset "${icon}" ${gen_dir}/window_icon.cpp orlvane_window_icon
-    DEPENDS "${icon}" orlvane_embed_asset
+    COMMAND ${embedder} "${icon}" ${gen_dir}/window_icon.cpp orlvane_window_icon
+    DEPENDS "${icon}" ${embedder}
     COMMENT "Embedding the window icon"
     VERBATIM)
   target_sources(${target} PRIVATE ${gen_dir}/window_icon.cpp)
