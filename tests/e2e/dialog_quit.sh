@@ -9,7 +9,7 @@ GAME="$1"
 # Milliseconds from the request to the end of the process. A player sees an answer within a
 # second; the sanitizer build on a loaded machine needs more for its own exit.
 LIMIT_MS="${QUIT_LIMIT_MS:-1000}"
-if ldd "$GAME" | grep -q libasan; then LIMIT_MS="${QUIT_LIMIT_MS:-5000}"; fi
+if ldd "$GAME" | grep libasan >/dev/null; then LIMIT_MS="${QUIT_LIMIT_MS:-5000}"; fi
 
 GEAR=(578 66)  # the settings button of a 20 by 10 board at double scale
 CANCEL=(180 529)

@@ -93,7 +93,8 @@ click_at "$win" 1 $(cell_point "$cx" "$cy")
 wait_for "the clicked cell ($cx, $cy) opened" fewer_closed_than "$closed"
 
 if [ -n "$rss_100" ]; then
-  if ldd "$GAME" | grep -q libasan; then
+  # grep reads to the end: one that stopped early would fail the pipeline (pipefail).
+  if ldd "$GAME" | grep libasan >/dev/null; then
     echo "memory bound not checked: AddressSanitizer's allocator keeps freed memory in quarantine"
   elif [ $((rss_100 - rss_first)) -gt "$RSS_SLACK_KB" ]; then
     fail "resident memory grew by $((rss_100 - rss_first)) kB between the first and the 100th opening"
