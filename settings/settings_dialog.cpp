@@ -374,9 +374,7 @@ int SettingsDialog::processEvent(const SDL_Event& event) {
   // time after the map that SDL_ShowWindow waits for; the first exposure proves it.
   if (!focus_asked_ && event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
     focus_asked_ = true;
-    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) == 0) {
-      SDL_SetWindowInputFocus(window);
-    }
+    SDL_SetWindowInputFocus(window);
   }
   if (event.type == SDL_QUIT ||
       (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) ||
