@@ -6,6 +6,7 @@
 #include "settings/options.h"
 
 #include <string>
+#include <utility>
 
 namespace orlvane {
 
@@ -71,6 +72,13 @@ void GameApp::dispatchEvent(const SDL_Event& event) {
       needs_redraw = false;
       return;
     case SDL_WINDOWEVENT:
+      // SDL turns the close button into a quit event only when no other window exists, and the
+      // settings window is kept hidden between openings. While it is open the button does nothing.
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE && !settings_dialog) {
+        running = false;
+        needs_redraw = false;
+        return;
+      }
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         presenter.invalidate();  // what the screen showed of the window is gone
@@ -147,7 +155,8 @@ void GameApp::openSettingsDialog() {
     return;
   }
   settings_dialog = std::make_unique<SettingsDialog>();
-  if (!settings_dialog->open(window, settings)) {
+  if (!settings_dialog->open(window, settings, std::exchange(kept_dialog_window_, nullptr))) {
+    kept_dialog_window_ = settings_dialog->closeKeepingWindow();
     settings_dialog.reset();  // the dialog has said why
   }
 }
@@ -158,6 +167,7 @@ void GameApp::handleDialogEvent(const SDL_Event& event) {
     return;
   }
   const GameSettings chosen = settings_dialog->readSettings();
+  kept_dialog_window_ = settings_dialog->closeKeepingWindow();
   settings_dialog.reset();
   if (result == SettingsDialog::kDiscard) {
     return;  // nothing changed, so the main window needs no redraw

@@ -1,6 +1,7 @@
 // Start-up, the event loop, shutdown, and building boards and games for the settings in force.
 #include "app/game_app.h"
 
+#include "app/x_errors.h"
 #include "field/hex_field.h"
 #include "field/square_field.h"
 #include "gfx/assets.h"
@@ -104,6 +105,7 @@ GameApp::~GameApp() {
 
 bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, bool blue) {
   cleaned_up_ = false;
+  installXErrorHandler();  // before SDL opens its displays, so that SDL keeps it to the end
   startup_failure_text.clear();
   // SDL reads the window's X11 class and Wayland app_id from these when it starts; a player's own
   // choice stays.
@@ -231,9 +233,14 @@ void GameApp::cleanup() {
   }
   cleaned_up_ = true;
   SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Clean enter");
-  // A settings window left open at quit holds a font and its own renderer and window: they must go
-  // while the libraries are still open.
-  settings_dialog.reset();
+  // A settings window left open at quit holds a font and its own renderer: they must go while the
+  // libraries are still open. Its window goes with the main one, once no thread can wake SDL.
+  if (settings_dialog) {
+    if (SDL_Window* w = settings_dialog->closeKeepingWindow()) {
+      kept_dialog_window_ = w;
+    }
+    settings_dialog.reset();
+  }
   SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Delete game_field");
   game_field.reset();
   SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Delete digits");
@@ -252,10 +259,12 @@ void GameApp::cleanup() {
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;
   }
-  if (window != nullptr) {
-    SDL_DestroyWindow(window);
-    window = nullptr;
-  }
+  // A wake-up sent before the clock stopped may still be on its way to either window: the X error
+  // it then raises is noted as harmless.
+  destroyWindowNotingX(kept_dialog_window_);
+  kept_dialog_window_ = nullptr;
+  destroyWindowNotingX(window);
+  window = nullptr;
   SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "clean exit");
   Mix_CloseAudio();
   TTF_Quit();

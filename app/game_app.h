@@ -146,6 +146,10 @@ class GameApp {
   void drawHeader();
 
   bool cleaned_up_ = false;
+  // The settings window of the last dialog, hidden, shown again by the next one: SDL's wake-ups
+  // go to the newest window, which must therefore live as long as SDL's threads may send them
+  // (SettingsDialog::closeKeepingWindow).
+  SDL_Window* kept_dialog_window_ = nullptr;
   BoardLayer board_layer_;
   bool keeps_in_window_ = false;  // the picture is kept in the window's pixels, not a texture
   HeaderLook header_shown_{};

@@ -1,6 +1,8 @@
 // Whole swaps, or rectangles copied to the window where its pixels are kept between frames.
 #include "app/window_presenter.h"
 
+#include "app/x_errors.h"
+
 #include <SDL_syswm.h>
 
 #include <cstring>
@@ -34,7 +36,6 @@ void WindowPresenter::detach() {
   display_ = nullptr;
   drawable_ = 0;
   x11_ = nullptr;
-  set_error_handler_ = nullptr;
   sync_ = nullptr;
   get_geometry_ = nullptr;
   buffer_w_ = buffer_h_ = -1;
@@ -89,29 +90,16 @@ bool WindowPresenter::attachOpenGl() {
   // SDL has loaded the X library already; this only finds it.
   x11_ = SDL_LoadObject("libX11.so.6");
   if (x11_ != nullptr) {
-    set_error_handler_ = reinterpret_cast<SetErrorHandler>(SDL_LoadFunction(x11_, "XSetErrorHandler"));
     sync_ = reinterpret_cast<Sync>(SDL_LoadFunction(x11_, "XSync"));
     get_geometry_ = reinterpret_cast<GetGeometry>(SDL_LoadFunction(x11_, "XGetGeometry"));
   }
   // Creating the renderer bound the context: the buffer has the window's size of that moment.
   SDL_GetRendererOutputSize(renderer_, &buffer_w_, &buffer_h_);
-  return copy_sub_buffer_ != nullptr && set_error_handler_ != nullptr && sync_ != nullptr &&
-         get_geometry_ != nullptr;
+  return copy_sub_buffer_ != nullptr && sync_ != nullptr && get_geometry_ != nullptr;
 #else
   return false;
 #endif
 }
-
-namespace {
-
-// Set only while a copy is checked: records that the server refused a request.
-bool x_request_failed = false;
-int recordXError(void* /*display*/, void* /*event*/) {
-  x_request_failed = true;
-  return 0;
-}
-
-}  // namespace
 
 bool WindowPresenter::serverSize(int& w, int& h) const {
   unsigned long root = 0;
@@ -156,16 +144,14 @@ void WindowPresenter::beginFrame() {
 }
 
 bool WindowPresenter::copyRects(int h) {
-  // A copy reaching past Mesa's back buffer is an X error, and Xlib's default handler ends the
-  // program. The copies are therefore made under a handler of our own and waited for.
-  x_request_failed = false;
-  const XErrorHandler previous = set_error_handler_(recordXError);
+  // A copy reaching past Mesa's back buffer is an X error, which would end the program. The
+  // copies are therefore made under a trap and waited for.
+  const XErrorTrap trap;
   for (const SDL_Rect& r : last_presented) {
     copy_sub_buffer_(display_, drawable_, r.x, h - r.y - r.h, r.w, r.h);  // GL counts rows upwards
   }
   sync_(display_, 0);
-  set_error_handler_(previous);
-  return !x_request_failed;
+  return !trap.failed();
 }
 
 void WindowPresenter::present(const std::vector<SDL_Rect>& areas) {

@@ -47,8 +47,6 @@ class WindowPresenter {
 
  private:
   using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int w, int h);
-  using XErrorHandler = int (*)(void* display, void* event);
-  using SetErrorHandler = XErrorHandler (*)(XErrorHandler handler);
   using Sync = int (*)(void* display, int discard);
   using GetGeometry = int (*)(void* display, unsigned long drawable, unsigned long* root, int* x, int* y,
                               unsigned int* w, unsigned int* h, unsigned int* border, unsigned int* depth);
@@ -67,7 +65,6 @@ class WindowPresenter {
   void* display_ = nullptr;
   unsigned long drawable_ = 0;
   void* x11_ = nullptr;
-  SetErrorHandler set_error_handler_ = nullptr;
   Sync sync_ = nullptr;
   GetGeometry get_geometry_ = nullptr;
   // The back buffer's size, as far as it is known: Mesa sizes it from the server's window at the

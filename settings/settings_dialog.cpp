@@ -8,6 +8,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace orlvane {
 
@@ -58,6 +59,27 @@ SetBlendModeFn set_dialog_blend_mode = SDL_SetRenderDrawBlendMode;
 SettingsDialog::SettingsDialog() = default;
 
 SettingsDialog::~SettingsDialog() {
+  release();
+  if (window != nullptr) SDL_DestroyWindow(window);
+  window = nullptr;
+}
+
+SDL_Window* SettingsDialog::closeKeepingWindow() {
+  release();
+  SDL_Window* kept = std::exchange(window, nullptr);
+  if (kept != nullptr) {
+    SDL_HideWindow(kept);
+    // Without a window manager the keyboard would go nowhere once its window is hidden; with one,
+    // this also marks the main window as the active one again.
+    if (parent != nullptr) {
+      SDL_RaiseWindow(parent);
+      SDL_SetWindowInputFocus(parent);
+    }
+  }
+  return kept;
+}
+
+void SettingsDialog::release() {
   // Every texture goes before the renderer it belongs to.
   controls.reset();
   level_caption.reset();
@@ -106,14 +128,17 @@ SettingsDialog::~SettingsDialog() {
   SDL_FlushEvent(SDL_KEYDOWN);
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);
   renderer = nullptr;
-  if (window != nullptr) SDL_DestroyWindow(window);
-  window = nullptr;
 }
 
-bool SettingsDialog::open(SDL_Window* parent_window, const GameSettings& settings) {
+bool SettingsDialog::open(SDL_Window* parent_window, const GameSettings& settings, SDL_Window* kept) {
   parent = parent_window;
-  window = create_dialog_window("Game Settings", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
-                                kProvisionalHeight, kWindowFlags);
+  if (kept != nullptr) {
+    window = kept;
+    SDL_SetWindowTitle(window, "Game Settings");  // the About page may have left its own
+  } else {
+    window = create_dialog_window("Game Settings", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  kWindowWidth, kProvisionalHeight, kWindowFlags);
+  }
   if (window == nullptr) {
     // Otherwise the settings button would seem to do nothing at all.
     logSdlError("Settings window could not be created! SDL Error: %s");
@@ -147,6 +172,10 @@ bool SettingsDialog::open(SDL_Window* parent_window, const GameSettings& setting
   SDL_SetWindowSize(window, kWindowWidth, ok_button->rect.y + ok_button->rect.h + 20);
   SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   SDL_ShowWindow(window);
+  // A window manager may map a new window behind the active one or leave it without the keyboard:
+  // then Escape would go to the main window and the first click would only focus the dialog.
+  SDL_RaiseWindow(window);
+  focus_asked_ = false;
   // Coordinates are window pixels. Where the display packs more pixels into each (a high-density
   // screen), the drawing is scaled up to fill the window instead of occupying a corner of it.
   int window_w = 0, window_h = 0, output_w = 0, output_h = 0;
@@ -345,6 +374,12 @@ void SettingsDialog::showCustomLevel(bool custom) {
 
 int SettingsDialog::processEvent(const SDL_Event& event) {
   assert(controls && "processEvent needs an open dialog");
+  // The server gives the keyboard only to a window it shows, which a window manager may do some
+  // time after the map that SDL_ShowWindow waits for; the first exposure proves it.
+  if (!focus_asked_ && event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+    focus_asked_ = true;
+    SDL_SetWindowInputFocus(window);
+  }
   if (event.type == SDL_QUIT ||
       (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) ||
       (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE)) {

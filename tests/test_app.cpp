@@ -1447,6 +1447,50 @@ TEST_F(SettingsWindowTest, EventsLeftOverFromAClosedDialogNeverReachTheBoard) {
   EXPECT_EQ(field().cell(column, row).state, Closed);
 }
 
+// SDL wakes its event wait with a message to its newest window, from whichever thread pushes an
+// event: the settings window is therefore hidden between openings, never destroyed under them.
+TEST_F(SettingsWindowTest, TheSettingsWindowIsHiddenBetweenOpeningsAndShownAgain) {
+  startGame();
+  openDialog();
+  SDL_Window* const first = app.settings_dialog->window;
+  const Uint32 id = dialogWindow();
+  clickInDialog(*app.settings_dialog->about_button);  // the About page retitles the window
+  ASSERT_STRNE(SDL_GetWindowTitle(first), "Game Settings");
+  SDL_Event escape{};  // closed from the About page
+  escape.type = SDL_KEYUP;
+  escape.key.windowID = id;
+  escape.key.keysym.sym = SDLK_ESCAPE;
+  app.dispatchEvent(escape);
+  ASSERT_EQ(app.settings_dialog, nullptr);
+  ASSERT_EQ(SDL_GetWindowFromID(id), first);
+  EXPECT_NE(SDL_GetWindowFlags(first) & SDL_WINDOW_HIDDEN, 0u);
+
+  openDialog();
+  EXPECT_EQ(app.settings_dialog->window, first);
+  EXPECT_EQ(SDL_GetWindowFlags(first) & SDL_WINDOW_HIDDEN, 0u);
+  EXPECT_STREQ(SDL_GetWindowTitle(first), "Game Settings");
+  EXPECT_TRUE(app.settings_dialog->about_button->visible);
+}
+
+// With the settings window kept, SDL sends no quit event for the main window's close button; the
+// button still ends the game once the dialog is closed, and still does nothing while it is open.
+TEST_F(SettingsWindowTest, TheCloseButtonEndsTheGameOnlyWhenNoDialogIsOpen) {
+  startGame();
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.windowID = SDL_GetWindowID(app.window);
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  openDialog();
+  app.dispatchEvent(close);
+  EXPECT_TRUE(app.running);
+  clickInDialog(*app.settings_dialog->cancel_button);
+  ASSERT_EQ(app.settings_dialog, nullptr);
+  app.needs_redraw = true;
+  app.dispatchEvent(close);
+  EXPECT_FALSE(app.running);
+  EXPECT_FALSE(app.needs_redraw);
+}
+
 TEST_F(SettingsWindowTest, ShutdownWithTheDialogOpenClosesEverything) {
   openDialog();
   app.cleanup();

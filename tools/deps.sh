@@ -32,6 +32,7 @@ packages=(
   xvfb xauth xdotool x11-utils x11-apps imagemagick
   python3 python3-pil fonts-liberation fonts-texgyre
   desktop-file-utils appstream man-db groff-base dpkg-dev file
+  openbox  # a window manager for the end-to-end tests of focus and closing
 )
 
 wanted=("${play_packages[@]}")

@@ -1,0 +1,29 @@
+# A window manager for the end-to-end tests: openbox on the test's own X server, so that focus,
+# raising and the close button behave as on a player's desktop. Source after common.sh.
+WM_PID=""
+
+wm_stop() {
+  if [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null; then
+    for _ in $(seq 1 100); do kill -0 "$WM_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$WM_PID" 2>/dev/null || true
+    wait "$WM_PID" 2>/dev/null || true
+  fi
+  WM_PID=""
+}
+# The manager goes before the X server does (common.sh's cleanup stops the server).
+trap 'wm_stop; e2e_cleanup' EXIT
+
+# The manager announces itself on the root window once it manages the screen.
+wm_running() {
+  local check
+  check="$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" || return 1
+  case "$check" in *"window id"*) return 0 ;; *) return 1 ;; esac
+}
+
+start_wm() {
+  command -v openbox >/dev/null || fail "openbox is not installed (tools/deps.sh installs it)"
+  mkdir -p "$WORK/wmhome"
+  HOME="$WORK/wmhome" openbox --sm-disable >"$WORK/wm.log" 2>&1 &
+  WM_PID=$!
+  wait_for "openbox managing the screen" wm_running
+}
