@@ -40,8 +40,8 @@ Uint32 eventWindowId(const SDL_Event& event) {
 
 MouseButtonsFn read_mouse_buttons = [] { return SDL_GetMouseState(nullptr, nullptr); };
 
-MessageBoxFn show_message_box = [](SDL_Window* parent, const char* title, const char* text) {
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title, text, parent) != 0) {
+MessageBoxFn show_message_box = [](SDL_Window* parent, Uint32 flags, const char* title, const char* text) {
+  if (SDL_ShowSimpleMessageBox(flags, title, text, parent) != 0) {
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Cannot show a message box: %s", SDL_GetError());
   }
 };
@@ -179,7 +179,7 @@ void GameApp::handleDialogEvent(const SDL_Event& event) {
   const bool saved = saveSettings(chosen, &failure);
   applySettings(chosen);
   needs_redraw = true;
-  if (!saved) show_message_box(window, "Orlvane", failure.c_str());
+  if (!saved) show_message_box(window, SDL_MESSAGEBOX_WARNING, "Orlvane", failure.c_str());
 }
 
 bool GameApp::inLossReview() const {

@@ -1,6 +1,7 @@
 // Start-up, the event loop, shutdown, and building boards and games for the settings in force.
 #include "app/game_app.h"
 
+#include "app/message_box.h"
 #include "app/x_errors.h"
 #include "field/hex_field.h"
 #include "field/square_field.h"
@@ -185,16 +186,10 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
 }
 
 void GameApp::reportStartupFailure() {
-  if (window == nullptr || startup_failure_text.empty() || !show_startup_failure) {
+  if (window == nullptr || startup_failure_text.empty()) {
     return;
   }
-  show_startup_failure(window, startup_failure_text);
-}
-
-void GameApp::showStartupFailureBox(SDL_Window* parent, const std::string& text) {
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Orlvane cannot start", text.c_str(), parent) != 0) {
-    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "No message box: %s", SDL_GetError());
-  }
+  show_message_box(window, SDL_MESSAGEBOX_ERROR, "Orlvane cannot start", startup_failure_text.c_str());
 }
 
 bool GameApp::fitWindow(SDL_Point logical, bool scale) {

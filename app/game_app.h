@@ -84,7 +84,6 @@ class GameApp {
   // After a failed init: a player who started the game from a menu sees no log, so the failure
   // lines go to a message box over the window. Without a window (no display) nothing is shown.
   void reportStartupFailure();
-  static void showStartupFailureBox(SDL_Window* window, const std::string& text);
 
   bool running = false;
   bool needs_redraw = false;
@@ -107,10 +106,6 @@ class GameApp {
   bool shows_double = false;
   // The failure lines of a start-up that ended after the window was made, for reportStartupFailure.
   std::string startup_failure_text;
-  // Shows the start-up failure over the window before the game exits. Test hook: replaced by
-  // tests, which must not block on a message box.
-  std::function<void(SDL_Window* window, const std::string& text)> show_startup_failure =
-      showStartupFailureBox;
   // Test hook: false paints every frame from scratch, the reference the kept picture must equal.
   bool keep_board_picture = true;
   // Test hook: false keeps the picture in a texture even where the window keeps its own pixels.

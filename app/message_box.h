@@ -4,9 +4,13 @@
 
 #include <SDL.h>
 
+#include <functional>
+
 namespace orlvane {
 
-using MessageBoxFn = void (*)(SDL_Window* parent, const char* title, const char* text);
-extern MessageBoxFn show_message_box;  // test hook: defaults to a warning by SDL_ShowSimpleMessageBox
+// `flags` is SDL's box kind (SDL_MESSAGEBOX_ERROR, SDL_MESSAGEBOX_WARNING).
+using MessageBoxFn =
+    std::function<void(SDL_Window* parent, Uint32 flags, const char* title, const char* text)>;
+extern MessageBoxFn show_message_box;  // test hook: defaults to SDL_ShowSimpleMessageBox
 
 }  // namespace orlvane

@@ -955,6 +955,12 @@ TEST(AppStartup, EachFailureWritesItsOwnMessage) {
   }
 }
 
+// Puts the real message box back however a test that replaced it ends.
+struct ScopedMessageBox {
+  MessageBoxFn saved = show_message_box;
+  ~ScopedMessageBox() { show_message_box = saved; }
+};
+
 // A device that cannot be opened stops the start with the mixer's message, and the next line tells
 // the player how to start without sound.
 TEST(AppStartup, NoSoundDeviceNamesTheSilentDriver) {
@@ -964,8 +970,11 @@ TEST(AppStartup, NoSoundDeviceNamesTheSilentDriver) {
   LogCapture log;
   GameApp app{GameSettings{}};
   std::vector<std::string> boxes;
-  app.show_startup_failure = [&](SDL_Window* over, const std::string& text) {
+  const ScopedMessageBox restore_box;
+  show_message_box = [&](SDL_Window* over, Uint32 flags, const char* title, const char* text) {
     EXPECT_EQ(over, app.window);
+    EXPECT_EQ(flags, SDL_MESSAGEBOX_ERROR);
+    EXPECT_STREQ(title, "Orlvane cannot start");
     boxes.push_back(text);
   };
   EXPECT_FALSE(app.init(false, true, 360, 243, true));
@@ -991,7 +1000,8 @@ TEST(AppStartup, NoBoxWithoutAWindow) {
   LogCapture log;
   GameApp app{GameSettings{}};
   int boxes = 0;
-  app.show_startup_failure = [&](SDL_Window*, const std::string&) { ++boxes; };
+  const ScopedMessageBox restore_box;
+  show_message_box = [&](SDL_Window*, Uint32, const char*, const char*) { ++boxes; };
   EXPECT_FALSE(app.init(false, true, 360, 243, true));
   app.reportStartupFailure();
   EXPECT_EQ(boxes, 0);
@@ -1391,10 +1401,10 @@ const GameApp* box_app = nullptr;
 
 TEST_F(SettingsWindowTest, AFailedWriteIsReportedAndTheChoiceStillApplies) {
   ScopedEnv nowhere("HOME", home_ + "/no/such/folder");
-  const MessageBoxFn saved_hook = show_message_box;
+  const ScopedMessageBox restore_box;
   shown_boxes.clear();
   box_app = &app;
-  show_message_box = [](SDL_Window* parent, const char* title, const char* text) {
+  show_message_box = [](SDL_Window* parent, Uint32, const char* title, const char* text) {
     shown_boxes.push_back({parent, title, text, box_app->settings.qmarks});
   };
   startGame();
@@ -1403,7 +1413,6 @@ TEST_F(SettingsWindowTest, AFailedWriteIsReportedAndTheChoiceStillApplies) {
   ::testing::internal::CaptureStderr();
   clickInDialog(*app.settings_dialog->ok_button);
   const std::string err = ::testing::internal::GetCapturedStderr();
-  show_message_box = saved_hook;
   EXPECT_NE(err.find("/no/such/folder/orlvane.ini"), std::string::npos) << err;
   EXPECT_FALSE(app.settings.qmarks);
   EXPECT_FALSE(field().qmarks);
@@ -1417,13 +1426,12 @@ TEST_F(SettingsWindowTest, AFailedWriteIsReportedAndTheChoiceStillApplies) {
 
   // A save that works shows nothing.
   shown_boxes.clear();
-  show_message_box = [](SDL_Window* parent, const char* title, const char* text) {
+  show_message_box = [](SDL_Window* parent, Uint32, const char* title, const char* text) {
     shown_boxes.push_back({parent, title, text, false});
   };
   ScopedEnv home("HOME", home_);
   openDialog();
   clickInDialog(*app.settings_dialog->ok_button);
-  show_message_box = saved_hook;
   EXPECT_TRUE(shown_boxes.empty());
 }
 
