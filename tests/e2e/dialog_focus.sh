@@ -9,17 +9,10 @@ GAME="$1"
 ASSETS="$2/assets"
 CONFIG="$WORK/home/orlvane.ini"
 
-GEAR=(578 66)  # the settings button of a 20 by 10 board at double scale
 WIDTH_TRACK=(60 189)
 WIDTH_TRACK_RIGHT=(160 189)
 WIDTH_CAPTION=(24 144 148 28)  # x y w h of the region that holds "Width: N"
 
-dialog_window() {
-  local id
-  id="$(xdotool search --onlyvisible --name '^Game Settings$' 2>/dev/null | head -n 1 || true)"
-  [ -n "$id" ] && echo "$id"
-}
-dialog_gone() { ! dialog_window >/dev/null; }
 # The dialog draws itself on its first events, after it has asked for the keyboard.
 dialog_drawn() {
   screenshot "$dlg" "$WORK/dialog.png" || return 1
@@ -27,12 +20,6 @@ dialog_drawn() {
   p="$(pixel "$WORK/dialog.png" 2 2)"
   echo "corner pixel $p"
   [ "$p" = 235,235,235 ]
-}
-focused_on() {  # window-id
-  local f
-  f="$(xdotool getwindowfocus 2>/dev/null)"
-  echo "focus on $f, not $1"
-  [ "$f" = "$1" ]
 }
 caption_of() {  # png -> signature of the width caption's region
   local x y w h

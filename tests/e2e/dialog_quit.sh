@@ -11,15 +11,7 @@ GAME="$1"
 LIMIT_MS="${QUIT_LIMIT_MS:-1000}"
 if ldd "$GAME" | grep libasan >/dev/null; then LIMIT_MS="${QUIT_LIMIT_MS:-5000}"; fi
 
-GEAR=(578 66)  # the settings button of a 20 by 10 board at double scale
-CANCEL=(180 529)
 
-dialog_window() {
-  local id
-  id="$(xdotool search --onlyvisible --name '^Game Settings$' 2>/dev/null | head -n 1 || true)"
-  [ -n "$id" ] && echo "$id"
-}
-dialog_gone() { ! dialog_window >/dev/null; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # Starts the game, opens the settings window, and closes it again unless told to leave it open.

@@ -13,22 +13,7 @@ ASSETS="$2/assets"
 CYCLES="${DIALOG_CYCLES:-200}"
 RSS_SLACK_KB=$((5 * 1024))
 
-GEAR=(578 66)  # the settings button of a 20 by 10 board at double scale
-CANCEL=(180 529)
-OK=(298 529)
 
-dialog_window() {
-  local id
-  id="$(xdotool search --onlyvisible --name '^Game Settings$' 2>/dev/null | head -n 1 || true)"
-  [ -n "$id" ] && echo "$id"
-}
-dialog_gone() { ! dialog_window >/dev/null; }
-focused_on() {  # window-id
-  local f
-  f="$(xdotool getwindowfocus 2>/dev/null)"
-  echo "focus on $f"
-  [ "$f" = "$1" ]
-}
 shot() { screenshot "$win" "$WORK/main.png"; }
 time_shown() { board counter "$WORK/main.png" "$ASSETS" 303 beedig; }
 clock_counting() {

@@ -27,3 +27,22 @@ start_wm() {
   WM_PID=$!
   wait_for "openbox managing the screen" wm_running
 }
+
+# The settings window of a 20 by 10 board at double scale: the main window's settings button, and
+# the dialog's Cancel and OK.
+GEAR=(578 66)
+CANCEL=(180 529)
+OK=(298 529)
+
+dialog_window() {
+  local id
+  id="$(xdotool search --onlyvisible --name '^Game Settings$' 2>/dev/null | head -n 1 || true)"
+  [ -n "$id" ] && echo "$id"
+}
+dialog_gone() { ! dialog_window >/dev/null; }
+focused_on() {  # window-id
+  local f
+  f="$(xdotool getwindowfocus 2>/dev/null)"
+  echo "focus on $f, not $1"
+  [ "$f" = "$1" ]
+}
