@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # End to end under a window manager, with the clock running: the settings window opened and closed
 # many times in a row (200 by default), by Escape, Cancel, OK and the window manager's close in
-# turn. The game must live through all of it and still answer a click on the board. Where the
+# turn, with a right click on a random cell of the board between openings. The game must live through all of it and still answer a click on the board. Where the
 # binary runs on the C library's allocator (not AddressSanitizer's), resident memory after 100
 # cycles must stay within 5 MB of what it was after the first.
 # Usage: dialog_stress.sh path/to/orlvane source-dir
-# DIALOG_CYCLES=N changes the count; DIALOG_WM=0 runs on the bare X server.
+# DIALOG_CYCLES=N changes the count; DIALOG_WM=0 runs on the bare X server; DIALOG_SEED=N replays
+# the random clicks on the board between openings.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/wm.sh"
 GAME="$1"
 ASSETS="$2/assets"
 CYCLES="${DIALOG_CYCLES:-200}"
 RSS_SLACK_KB=$((5 * 1024))
-
+# The random clicks between openings replay with the same seed.
+SEED="${DIALOG_SEED:-$$}"
+RANDOM="$SEED"
 
 shot() { screenshot "$win" "$WORK/main.png"; }
 time_shown() { board counter "$WORK/main.png" "$ASSETS" 303 beedig; }
@@ -63,10 +66,13 @@ for i in $(seq 1 "$CYCLES"); do
   esac
   wait_for "the settings window closed (cycle $i)" dialog_gone
   game_alive
+  # A right click on a random cell between openings: marks come and go on the board, and the game
+  # goes on, so the clock keeps pushing its ticks from its thread.
+  click_at "$win" 3 $(cell_point $((RANDOM % 20 + 1)) $((RANDOM % 10 + 1)))
   if [ "$i" = 1 ]; then rss_first="$(rss_kb)"; fi
   if [ "$i" = 100 ]; then rss_100="$(rss_kb)"; fi
 done
-echo "$CYCLES openings in $((SECONDS - start)) s; resident memory ${rss_first:-?} kB after the first, ${rss_100:-?} kB after 100, $(rss_kb) kB after the last"
+echo "$CYCLES openings (seed $SEED) in $((SECONDS - start)) s; resident memory ${rss_first:-?} kB after the first, ${rss_100:-?} kB after 100, $(rss_kb) kB after the last"
 
 # Alive and answering: a click on a closed cell opens it (or, on a mine, ends the game), and
 # either way the number of closed-looking cells drops.
