@@ -55,10 +55,6 @@ void noteDestroyed(unsigned long xid) {
   destroyed_next = (destroyed_next + 1) % destroyed.size();
 }
 
-int handleXErrorThunk(void* display, void* event) {
-  return handleXError(display, event);
-}
-
 }  // namespace
 
 int handleXError(void* display, void* event) {
@@ -117,7 +113,7 @@ void installXErrorHandler() {
     return;
   }
   installed = true;
-  const XErrorHandlerFn previous = set_handler(handleXErrorThunk);
+  const XErrorHandlerFn previous = set_handler(handleXError);
   const std::lock_guard<std::mutex> lock(guard);
   next_handler = previous;
 #endif
