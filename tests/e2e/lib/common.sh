@@ -101,14 +101,12 @@ write_config() {
 # The command that runs the game (arguments: extra VAR=value settings) with HOME and every cache
 # inside the test's folder: Mesa finds its shader cache through the password database, not $HOME,
 # unless told. SDL is held to X11 so that a missing display fails loudly instead of drawing
-# offscreen. SDL drops a button press that it handles within 10 ms of handling the window's focus
-# event; a loaded machine can deliver both in one batch however long the script waits, so the tests
-# let such clicks through.
+# offscreen.
 game_command() {
   mkdir -p "$WORK/home" "$WORK/cache"
   GAME_COMMAND=(env -u SNAP -u SNAP_USER_DATA -u ASSET_PREFIX HOME="$WORK/home" XDG_CACHE_HOME="$WORK/cache"
     MESA_SHADER_CACHE_DIR="$WORK/cache/mesa_shader_cache" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-    SDL_MOUSE_FOCUS_CLICKTHROUGH=1 "$@" "$GAME")
+    "$@" "$GAME")
 }
 
 # Starts the game in the background; GAME_PID is the game's own process (env execs it).
