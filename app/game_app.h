@@ -9,7 +9,7 @@
 #include "gfx/digits.h"
 #include "settings/game_settings.h"
 #include "settings/settings_dialog.h"
-#include "ui/header_buttons.h"
+#include "app/header_buttons.h"
 
 #include <SDL.h>
 
