@@ -3,8 +3,9 @@
 # when it opens, and hands them back to the main window when it closes. SDL's click-through hint
 # is off here, as on a player's desktop: a click that only moved the focus would be lost.
 # Usage: dialog_focus.sh path/to/orlvane source-dir
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/lib/wm.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/x_session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/wm.sh"
+start_x_server
 GAME="$1"
 ASSETS="$2/assets"
 CONFIG="$WORK/home/orlvane.ini"
