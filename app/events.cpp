@@ -38,14 +38,6 @@ Uint32 eventWindowId(const SDL_Event& event) {
 
 }  // namespace
 
-MouseButtonsFn read_mouse_buttons = [] { return SDL_GetMouseState(nullptr, nullptr); };
-
-MessageBoxFn show_message_box = [](SDL_Window* parent, Uint32 flags, const char* title, const char* text) {
-  if (SDL_ShowSimpleMessageBox(flags, title, text, parent) != 0) {
-    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Cannot show a message box: %s", SDL_GetError());
-  }
-};
-
 void GameApp::handleEvent() {
   SDL_Event event;
   if (SDL_WaitEvent(&event) == 0) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/game_clock.h"
+#include "app/header_buttons.h"
 #include "app/sound.h"
 #include "app/window_presenter.h"
 #include "field/board_layer.h"
@@ -9,7 +10,6 @@
 #include "gfx/digits.h"
 #include "settings/game_settings.h"
 #include "settings/settings_dialog.h"
-#include "ui/header_buttons.h"
 
 #include <SDL.h>
 

@@ -5,7 +5,7 @@ enable_language(RC)
 
 # Everything static (libstdc++, libgcc, winpthreads, the SDL family): the .exe needs no DLL that
 # Windows itself does not ship. shcore holds SetProcessDpiAwareness.
-target_link_libraries(orlvane_game PUBLIC shcore)
+target_link_libraries(orlvane_app PUBLIC shcore)
 target_link_options(orlvane PRIVATE -static)
 
 set(ORLVANE_WINDOWS_ICON ${PROJECT_SOURCE_DIR}/packaging/icons/orlvane.ico)

@@ -5,8 +5,9 @@
 # back where it first showed, on the screen and above the main window. The game runs as on a
 # player's desktop, with no click-through setting of the test's own.
 # Usage: dialog_focus.sh path/to/orlvane source-dir
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/lib/wm.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/x_session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/wm.sh"
+start_x_server
 GAME="$1"
 ASSETS="$2/assets"
 CONFIG="$WORK/home/orlvane.ini"

@@ -2,7 +2,8 @@
 # End to end: start-up, the default window, closing it, the option summary, an asset prefix, and
 # the end when the X server goes away.
 # Usage: startup.sh path/to/orlvane source-dir
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/x_session.sh"
+start_x_server
 GAME="$1"
 
 # The default window: titled "Orlvane", 720x486 (a 20x10 board at double scale); closing exits 0.

@@ -6,7 +6,8 @@
 # in the Windows home folder with CR LF line ends, "help" prints the option summary, and the
 # installer installs silently, its game starts, and its uninstaller removes it.
 # Usage: wine.sh WINDOWS_BUILD_DIR LINUX_GAME SOURCE_DIR
-source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/x_session.sh"
+start_x_server
 WIN_BUILD="$(cd "$1" && pwd)"
 LINUX_GAME="$2"
 ASSETS="$3/assets"
@@ -20,7 +21,7 @@ passed() { PASSED=$((PASSED + 1)); echo "ok: $*"; }
 # processes are ended before the X server goes.
 export WINEPREFIX="$WORK/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine_cleanup() { timeout 30 wineserver -k 2>/dev/null || true; }
-trap 'wine_cleanup; e2e_cleanup' EXIT
+on_exit wine_cleanup  # before the X server goes
 timeout 300 wineboot -i >"$WORK/wineboot.log" 2>&1 || { cat "$WORK/wineboot.log" >&2; fail "wineboot could not make a prefix"; }
 WIN_USER="$(timeout 60 wine cmd /c 'echo %USERNAME%' 2>/dev/null | tr -d '\r')"
 [ -n "$WIN_USER" ] || fail "wine names no user"
