@@ -12,7 +12,9 @@ step_done() {
 bash "$root/tools/deps.sh" test
 step_done "packages"
 build="$root/build-test"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORLVANE_STRICT=ON -DORLVANE_SANITIZE=ON
+# Tests and benchmarks are asked for: a missing GoogleTest or Google Benchmark fails here.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORLVANE_STRICT=ON -DORLVANE_SANITIZE=ON \
+  -DORLVANE_TESTS=ON -DORLVANE_BENCH=ON
 cmake --build "$build" -j"$(nproc)"
 step_done "sanitizer build"
 # A second build type, for the warnings only optimised code shows (the sanitizers change what the

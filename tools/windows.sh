@@ -267,6 +267,8 @@ else
   rm -rf "$prefix.staging"
   ln -s "$tmp" "$prefix.staging"
   build_libs "$prefix.staging" "$work"
+  # build_libs works inside $work, which goes below: no later step may run in a folder that is gone.
+  cd "$root"
   rm -f "$prefix.staging"
   # Paths inside the files name the staging link: point them at the final folder.
   grep -rlI --null "$prefix.staging" "$tmp" | xargs -0r sed -i "s|$prefix.staging|$prefix|g"

@@ -136,7 +136,7 @@ wait_for "the settings window to close" dialog_gone
 # as well, on the settings button, in the settings window and on the board.
 xlogo -geometry 160x160+1700+1000 >/dev/null 2>&1 &
 OTHER_PID=$!
-trap 'kill "$OTHER_PID" 2>/dev/null || true; wm_stop; e2e_cleanup' EXIT
+on_exit 'kill "$OTHER_PID" 2>/dev/null'
 other_window() { xdotool search --onlyvisible --classname '^xlogo$' 2>/dev/null | head -n 1 | grep .; }
 wait_for "the other client's window" other_window
 other="$(cat "$WORK/wait.out")"
