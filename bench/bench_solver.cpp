@@ -91,7 +91,8 @@ void BM_SolveLargestBoard(benchmark::State& state) {
     for (const BoardView& view : positions) {
       const auto start = std::chrono::steady_clock::now();
       const SolverResult r = solveBoard(view);
-      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      ms.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       benchmark::DoNotOptimize(r.safe.data());
       cut_short += r.cut_short;
       proved += static_cast<long>(r.safe.size() + r.mines.size());

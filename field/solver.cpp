@@ -77,16 +77,18 @@ struct Constraint {
   Kind kind = Number;
   int sum = 0;
   std::vector<int> vars;
+  int line = -1;  // Line: the columns first, then the rows, from 0
 };
 
 // The covered cells as numbered unknowns and the constraints over them.
 struct Problem {
-  std::vector<CellPos> pos;                  // unknown -> cell
-  std::vector<Constraint> constraints;       //
-  std::vector<std::vector<int>> touching;    // unknown -> constraints that name it
-  std::vector<std::int8_t> known;            // unknown -> -1 undecided, 0 safe, 1 mine
-  bool contradiction = false;                // the view admits no layout at all
-  bool has_lines = false;                    // some Line or AtLeast constraint exists
+  std::vector<CellPos> pos;                // unknown -> cell
+  std::vector<Constraint> constraints;     //
+  std::vector<std::vector<int>> touching;  // unknown -> constraints that name it
+  std::vector<std::int8_t> known;          // unknown -> -1 undecided, 0 safe, 1 mine
+  bool contradiction = false;              // the view admits no layout at all
+  int lines = 0;                           // Line constraints' numbering: columns + rows, or 0
+  int line_rows = 0;                       // the rows among them, numbered last
 
   int add(Constraint c) {
     constraints.push_back(std::move(c));
@@ -132,6 +134,10 @@ Problem buildProblem(const BoardView& view) {
     }
   }
 
+  if (view.shape == BoardShape::Square && view.line_counts) {
+    p.lines = view.columns + view.rows;
+    p.line_rows = view.rows;
+  }
   if (view.shape == BoardShape::Square && (view.line_counts || view.mine_in_every_line)) {
     // A line's count is its mines less its flags, so with the flags it is the line's mine total;
     // with the counts shown, "a mine in each line" says nothing more.
@@ -142,7 +148,9 @@ Problem buildProblem(const BoardView& view) {
       for (int i = 1; i <= lines; ++i) {
         Constraint line;
         line.kind = view.line_counts ? Constraint::Line : Constraint::AtLeast;
-        line.sum = view.line_counts ? (column ? view.column_left : view.row_left)[static_cast<std::size_t>(i)] : 1;
+        line.line = column ? i - 1 : view.columns + i - 1;
+        line.sum =
+            view.line_counts ? (column ? view.column_left : view.row_left)[static_cast<std::size_t>(i)] : 1;
         for (int j = 1; j <= length; ++j) {
           const int x = column ? i : j;
           const int y = column ? j : i;
@@ -155,7 +163,6 @@ Problem buildProblem(const BoardView& view) {
           if (line.sum > 0 || (line.kind == Constraint::Line && line.sum < 0)) p.contradiction = true;
           continue;
         }
-        p.has_lines = true;
         p.add(std::move(line));
       }
     }
@@ -335,7 +342,7 @@ class ExactSearch {
 
   // Decides what it can; results go into `known` (indexed like the problem's unknowns).
   void run(std::vector<std::int8_t>& known, bool& cut_short, long& work) {
-    if (var_count_ == 0 && pool_size_ == 0) return;
+    if (var_count_ == 0 && pool_size_ == 0 && flow_cells_.empty()) return;
     if (!rootPropagate()) return;  // no layout fits: nothing to prove against
     limit_ = limits_.total_work;
     const std::size_t root = trail_.size();
@@ -353,7 +360,7 @@ class ExactSearch {
       for (int value = 1; value >= 0; --value) {
         if (value_[static_cast<std::size_t>(v)] >= 0) break;
         if (seen_[static_cast<std::size_t>(v)] & bit(value)) continue;
-        const Outcome o = ask(v, value);
+        const Outcome o = ask(Target::Var, v, value);
         if (o == Outcome::Proved) {
           if (!fixAtRoot(v, static_cast<std::int8_t>(1 - value))) {
             copyRoot(known);
@@ -373,9 +380,26 @@ class ExactSearch {
     if (pool_size_ > 0 && pool_value_ < 0) {
       for (int value = 1; value >= 0 && pool_value_ < 0; --value) {
         if (pool_seen_ & bit(value)) continue;
-        const Outcome o = ask(-1, value);
+        const Outcome o = ask(Target::Pool, 0, value);
         if (o == Outcome::Proved) {
           pool_value_ = static_cast<std::int8_t>(1 - value);
+        } else if (o == Outcome::CutShort) {
+          cut_short = true;
+        }
+      }
+    }
+    // The cells no number sees, on the counted lines: most were shown both ways by the witnesses.
+    for (std::size_t i = 0; i < flow_cells_.size() && work_ < limits_.total_work; ++i) {
+      for (int value = 1; value >= 0; --value) {
+        if (flow_fixed_[i] >= 0) break;
+        if (flow_seen_[i] & bit(value)) continue;
+        const Outcome o = ask(Target::Flow, static_cast<int>(i), value);
+        if (o == Outcome::Proved) {
+          fixFlowCell(static_cast<int>(i), 1 - value);
+          if (!propagate()) {
+            copyRoot(known);
+            return;
+          }
         } else if (o == Outcome::CutShort) {
           cut_short = true;
         }
@@ -387,15 +411,17 @@ class ExactSearch {
 
  private:
   enum class Outcome { Found, Proved, CutShort };
+  enum class Target { Var, Pool, Flow };
 
   struct Con {
     std::vector<int> vars;  // search variables
     int sum = 0;
-    int mines = 0;       // mines assigned (pool cells fixed by a question included)
-    int free = 0;        // cells unassigned, pool cells included
-    int free_vars = 0;   // search variables unassigned
+    int mines = 0;      // mines assigned (pool cells fixed by a question included)
+    int free = 0;       // cells unassigned, pool cells included
+    int free_vars = 0;  // search variables unassigned
     bool at_least = false;
     bool local = false;  // a number: joins cells into groups
+    int line = -1;       // a counted line: its node in the flow check
   };
 
   static std::uint8_t bit(int value) { return static_cast<std::uint8_t>(value ? 2 : 1); }
@@ -403,17 +429,29 @@ class ExactSearch {
   void build(const Problem& p) {
     const std::size_t n = p.pos.size();
     var_of_.assign(n, -1);
-    // Cells named only by the total are the pool when no line rule speaks of them.
-    std::vector<char> in_pool(n, 0);
+    // Cells no number sees are not searched one by one. Named only by the total, they are alike:
+    // the pool. Named by counted lines too, they are the flow cells, which only need to be able to
+    // take the mines each line still lacks.
+    std::vector<char> unsearched(n, 0);
+    lines_ = p.lines;
+    rows_ = p.line_rows;
     for (std::size_t u = 0; u < n; ++u) {
       if (p.known[u] >= 0) continue;
-      bool only_total = true;
+      bool only_total = true, seen_by_number = false;
+      int column = -1, row = -1;
       for (int c : p.touching[u]) {
-        if (p.constraints[static_cast<std::size_t>(c)].kind != Constraint::Total) only_total = false;
+        const Constraint& k = p.constraints[static_cast<std::size_t>(c)];
+        if (k.kind != Constraint::Total) only_total = false;
+        if (k.kind == Constraint::Number) seen_by_number = true;
+        if (k.kind == Constraint::Line) (column < 0 ? column : row) = k.line;
       }
       if (only_total) {
-        in_pool[u] = 1;
+        unsearched[u] = 1;
         pool_cells_.push_back(static_cast<int>(u));
+      } else if (!seen_by_number && row >= 0) {
+        unsearched[u] = 1;
+        flow_cells_.push_back({column, row});
+        flow_unknown_.push_back(static_cast<int>(u));
       } else {
         var_of_[u] = static_cast<int>(unknown_of_.size());
         unknown_of_.push_back(static_cast<int>(u));
@@ -423,16 +461,18 @@ class ExactSearch {
     const std::size_t vars = unknown_of_.size();
     var_count_ = vars;
     touching_.resize(vars);
+    line_con_.assign(static_cast<std::size_t>(lines_), -1);
     for (const Constraint& c : p.constraints) {
       Con e;
       e.sum = c.sum;
       e.at_least = c.kind == Constraint::AtLeast;
       e.local = c.kind == Constraint::Number;
+      e.line = c.kind == Constraint::Line ? c.line : -1;
       for (int u : c.vars) {
         const std::int8_t k = p.known[static_cast<std::size_t>(u)];
         if (k >= 0) {
           e.sum -= k;
-        } else if (in_pool[static_cast<std::size_t>(u)]) {
+        } else if (unsearched[static_cast<std::size_t>(u)]) {
           ++e.free;
         } else {
           e.vars.push_back(var_of_[static_cast<std::size_t>(u)]);
@@ -442,6 +482,7 @@ class ExactSearch {
       e.free_vars = static_cast<int>(e.vars.size());
       if (e.free == 0) continue;  // settled by the local stage
       if (c.kind == Constraint::Total) total_ = static_cast<int>(cons_.size());
+      if (e.line >= 0) line_con_[static_cast<std::size_t>(e.line)] = static_cast<int>(cons_.size());
       for (int v : e.vars) touching_[static_cast<std::size_t>(v)].push_back(static_cast<int>(cons_.size()));
       cons_.push_back(std::move(e));
     }
@@ -449,6 +490,168 @@ class ExactSearch {
     seen_.assign(vars, 0);
     last_.assign(vars, 0);
     buildOrder();
+    flow_fixed_.assign(flow_cells_.size(), -1);
+    flow_seen_.assign(flow_cells_.size(), 0);
+    if (!flow_cells_.empty()) buildFlow();
+  }
+
+  // ---- The flow check: can the flow cells take what each counted line still lacks? ----
+  // A bipartite flow from the columns to the rows, one unit edge per flow cell (Dinic's method).
+
+  struct Edge {
+    int to;
+    int cap;
+  };
+
+  void buildFlow() {
+    source_ = lines_;
+    sink_ = lines_ + 1;
+    out_.assign(static_cast<std::size_t>(lines_) + 2, {});
+    auto link = [&](int from, int to) {
+      out_[static_cast<std::size_t>(from)].push_back(static_cast<int>(edges_.size()));
+      edges_.push_back({to, 0});
+      out_[static_cast<std::size_t>(to)].push_back(static_cast<int>(edges_.size()));
+      edges_.push_back({from, 0});
+    };
+    for (int node = 0; node < lines_; ++node) {
+      const bool column = node < lines_ - rows_;
+      column ? link(source_, node) : link(node, sink_);
+    }
+    cell_edges_ = edges_.size();
+    for (const auto& [column, row] : flow_cells_) link(column, row);
+    need_.assign(static_cast<std::size_t>(lines_), 0);
+    level_.assign(static_cast<std::size_t>(lines_) + 2, 0);
+    next_.assign(static_cast<std::size_t>(lines_) + 2, 0);
+  }
+
+  bool flowFits() {
+    work_ += 1 + static_cast<long>(flow_cells_.size()) / 8;
+    if (limit_ >= 0 && work_ > limit_) {
+      aborted_ = true;
+      return false;
+    }
+    std::fill(need_.begin(), need_.end(), 0);
+    for (const Con& k : cons_) {
+      if (k.line >= 0) need_[static_cast<std::size_t>(k.line)] = k.sum - k.mines;
+    }
+    int from_columns = 0, to_rows = 0;
+    // The first edges join the source to the columns and the rows to the sink, in node order.
+    for (int node = 0; node < lines_; ++node) {
+      const int need = need_[static_cast<std::size_t>(node)];
+      if (need < 0) return false;
+      Edge& e = edges_[2 * static_cast<std::size_t>(node)];
+      Edge& back = edges_[2 * static_cast<std::size_t>(node) + 1];
+      e.cap = need;
+      back.cap = 0;
+      (node < lines_ - rows_ ? from_columns : to_rows) += need;
+    }
+    if (from_columns != to_rows) return false;
+    for (std::size_t i = 0; i < flow_cells_.size(); ++i) {
+      edges_[cell_edges_ + 2 * i].cap = flow_fixed_[i] < 0 ? 1 : 0;
+      edges_[cell_edges_ + 2 * i + 1].cap = 0;
+    }
+    int flow = 0;
+    while (flow < from_columns && levels()) {
+      std::fill(next_.begin(), next_.end(), 0);
+      while (const int pushed = push(source_, from_columns - flow)) flow += pushed;
+    }
+    return flow == from_columns;
+  }
+
+  bool levels() {
+    std::fill(level_.begin(), level_.end(), -1);
+    queue_.clear();
+    queue_.push_back(source_);
+    level_[static_cast<std::size_t>(source_)] = 0;
+    for (std::size_t i = 0; i < queue_.size(); ++i) {
+      const int u = queue_[i];
+      for (int id : out_[static_cast<std::size_t>(u)]) {
+        const Edge& e = edges_[static_cast<std::size_t>(id)];
+        if (e.cap > 0 && level_[static_cast<std::size_t>(e.to)] < 0) {
+          level_[static_cast<std::size_t>(e.to)] = level_[static_cast<std::size_t>(u)] + 1;
+          queue_.push_back(e.to);
+        }
+      }
+    }
+    return level_[static_cast<std::size_t>(sink_)] >= 0;
+  }
+
+  // After a flow that fits: each free flow cell shows its value, and a cell whose column and row
+  // lie on one cycle of the leftover graph can take the other value too (turn the flow round it).
+  void witnessFlow() {
+    strongComponents();
+    for (std::size_t i = 0; i < flow_cells_.size(); ++i) {
+      if (flow_fixed_[i] >= 0) {
+        flow_seen_[i] |= bit(flow_fixed_[i]);
+        continue;
+      }
+      flow_seen_[i] |= bit(edges_[cell_edges_ + 2 * i].cap == 0 ? 1 : 0);
+      const auto& [column, row] = flow_cells_[i];
+      if (component_[static_cast<std::size_t>(column)] == component_[static_cast<std::size_t>(row)]) {
+        flow_seen_[i] = 3;
+      }
+    }
+  }
+
+  // Tarjan's strongly connected components over the edges with capacity left.
+  void strongComponents() {
+    const std::size_t nodes = out_.size();
+    index_.assign(nodes, -1);
+    low_.assign(nodes, 0);
+    component_.assign(nodes, -1);
+    on_stack_.assign(nodes, 0);
+    stack_.clear();
+    counter_ = 0;
+    components_ = 0;
+    for (std::size_t u = 0; u < nodes; ++u) {
+      if (index_[u] < 0) connect(static_cast<int>(u));
+    }
+  }
+
+  void connect(int u) {
+    const std::size_t su = static_cast<std::size_t>(u);
+    index_[su] = low_[su] = counter_++;
+    stack_.push_back(u);
+    on_stack_[su] = 1;
+    for (int id : out_[su]) {
+      const Edge& e = edges_[static_cast<std::size_t>(id)];
+      if (e.cap <= 0) continue;
+      const std::size_t sv = static_cast<std::size_t>(e.to);
+      if (index_[sv] < 0) {
+        connect(e.to);
+        low_[su] = std::min(low_[su], low_[sv]);
+      } else if (on_stack_[sv]) {
+        low_[su] = std::min(low_[su], index_[sv]);
+      }
+    }
+    if (low_[su] == index_[su]) {
+      for (;;) {
+        const int w = stack_.back();
+        stack_.pop_back();
+        on_stack_[static_cast<std::size_t>(w)] = 0;
+        component_[static_cast<std::size_t>(w)] = components_;
+        if (w == u) break;
+      }
+      ++components_;
+    }
+  }
+
+  int push(int u, int limit) {
+    if (u == sink_) return limit;
+    std::vector<int>& ids = out_[static_cast<std::size_t>(u)];
+    for (int& i = next_[static_cast<std::size_t>(u)]; i < static_cast<int>(ids.size()); ++i) {
+      const int id = ids[static_cast<std::size_t>(i)];
+      Edge& e = edges_[static_cast<std::size_t>(id)];
+      if (e.cap <= 0 || level_[static_cast<std::size_t>(e.to)] != level_[static_cast<std::size_t>(u)] + 1)
+        continue;
+      const int pushed = push(e.to, std::min(limit, e.cap));
+      if (pushed > 0) {
+        e.cap -= pushed;
+        edges_[static_cast<std::size_t>(id ^ 1)].cap += pushed;
+        return pushed;
+      }
+    }
+    return 0;
   }
 
   // Groups of cells joined by numbers, each listed outward from its first cell; then the cells
@@ -551,10 +754,35 @@ class ExactSearch {
     pending_.push_back(total_);
   }
 
+  // A question about a flow cell fixes it: booked on its column, its row and the total.
+  void fixFlowCell(int i, int value) {
+    flow_fixed_[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(value);
+    bookFlowCell(i, value, 1);
+    trail_.push_back(kFlowBase - (2 * i + value));
+  }
+
+  void bookFlowCell(int i, int value, int sign) {
+    const auto& [column, row] = flow_cells_[static_cast<std::size_t>(i)];
+    for (int c :
+         {line_con_[static_cast<std::size_t>(column)], line_con_[static_cast<std::size_t>(row)], total_}) {
+      if (c < 0) continue;
+      Con& k = cons_[static_cast<std::size_t>(c)];
+      k.free -= sign;
+      k.mines += sign * value;
+      if (sign > 0) pending_.push_back(c);
+    }
+  }
+
   void undo(std::size_t mark) {
     while (trail_.size() > mark) {
       const int v = trail_.back();
       trail_.pop_back();
+      if (v <= kFlowBase) {
+        const int code = kFlowBase - v;
+        bookFlowCell(code / 2, code % 2, -1);
+        flow_fixed_[static_cast<std::size_t>(code / 2)] = -1;
+        continue;
+      }
       if (v < 0) {
         Con& t = cons_[static_cast<std::size_t>(total_)];
         ++t.free;
@@ -613,6 +841,10 @@ class ExactSearch {
   bool dfs(const std::vector<int>& order, std::size_t pos) {
     while (pos < order.size() && value_[static_cast<std::size_t>(order[pos])] >= 0) ++pos;
     if (pos == order.size()) {
+      if (!flow_cells_.empty()) {
+        if (!flowFits()) return false;
+        witnessFlow();
+      }
       witness();
       return true;
     }
@@ -643,7 +875,7 @@ class ExactSearch {
       for (int v : trail_) {
         if (v == kPoolMine) fixed_mine = true;
         if (v == kPoolSafe) fixed_safe = true;
-        fixed += v < 0 ? 1 : 0;
+        fixed += v == kPoolMine || v == kPoolSafe ? 1 : 0;
       }
       const int pool_mines = t.sum - t.mines;  // spread over the pool cells not fixed
       if (fixed_mine || pool_mines > 0) pool_seen_ |= 2;
@@ -651,19 +883,21 @@ class ExactSearch {
     }
   }
 
-  // Is there a layout with v (or a pool cell, for v < 0) set to `value`?
-  Outcome ask(int v, int value) {
+  // Is there a layout with the search variable, a pool cell or flow cell `id` set to `value`?
+  Outcome ask(Target target, int id, int value) {
     aborted_ = false;
     limit_ = std::min(work_ + limits_.work_per_question, limits_.total_work);
     const std::size_t mark = trail_.size();
     bool found = false;
     bool fits = true;
-    if (v >= 0) {
-      fits = assign(v, static_cast<std::int8_t>(value));
-    } else {
+    if (target == Target::Var) {
+      fits = assign(id, static_cast<std::int8_t>(value));
+    } else if (target == Target::Pool) {
       fixPoolCell(value);
+    } else {
+      fixFlowCell(id, value);
     }
-    if (fits && propagate()) found = dfs(orderFor(v), 0);
+    if (fits && propagate()) found = dfs(orderFor(target == Target::Var ? id : -1), 0);
     undo(mark);
     limit_ = -1;
     if (found) return Outcome::Found;
@@ -683,10 +917,14 @@ class ExactSearch {
     if (pool_value_ >= 0) {
       for (int u : pool_cells_) known[static_cast<std::size_t>(u)] = pool_value_;
     }
+    for (std::size_t i = 0; i < flow_cells_.size(); ++i) {
+      if (flow_fixed_[i] >= 0) known[static_cast<std::size_t>(flow_unknown_[i])] = flow_fixed_[i];
+    }
   }
 
   static constexpr int kPoolSafe = -1;
   static constexpr int kPoolMine = -2;
+  static constexpr int kFlowBase = -3;  // trail code of flow cell i fixed to v: kFlowBase - (2i + v)
 
   SolverLimits limits_;
   std::vector<int> var_of_;      // problem unknown -> search variable, -1 for decided or pool
@@ -695,6 +933,22 @@ class ExactSearch {
   std::vector<std::vector<int>> touching_;
   std::vector<Con> cons_;
   int total_ = -1;
+  // The flow check.
+  int lines_ = 0;
+  int rows_ = 0;
+  std::vector<std::pair<int, int>> flow_cells_;  // column node, row node
+  std::vector<int> flow_unknown_;                // flow cell -> problem unknown
+  std::vector<std::int8_t> flow_fixed_;          // -1 free, else fixed by a question or a proof
+  std::vector<std::uint8_t> flow_seen_;          // as seen_
+  std::vector<int> line_con_;                    // line node -> its constraint, -1 if settled
+  std::vector<int> index_, low_, component_, stack_;
+  std::vector<char> on_stack_;
+  int counter_ = 0, components_ = 0;
+  int source_ = 0, sink_ = 0;
+  std::vector<Edge> edges_;
+  std::size_t cell_edges_ = 0;  // edges before this one join the source and the sink
+  std::vector<std::vector<int>> out_;
+  std::vector<int> need_, level_, next_, queue_;
   std::vector<int> pool_cells_;
   int pool_size_ = 0;
   std::uint8_t pool_seen_ = 0;
@@ -722,7 +976,14 @@ SolverResult solveBoard(const BoardView& view, const SolverLimits& limits) {
   if (p.contradiction) return result;
   LocalRules(p).run();
   if (p.contradiction) return result;
+  const auto decided = [&p] {
+    return std::count_if(p.known.begin(), p.known.end(), [](std::int8_t k) { return k >= 0; });
+  };
+  const auto before = decided();
   ExactSearch(p, limits).run(p.known, result.cut_short, result.work);
+  // What the search proved may settle more by the simple rules, the lines' cells no number sees
+  // above all.
+  if (decided() != before) LocalRules(p).run();
   for (std::size_t u = 0; u < p.pos.size(); ++u) {
     if (p.known[u] == 0) result.safe.push_back(p.pos[u]);
     if (p.known[u] == 1) result.mines.push_back(p.pos[u]);
@@ -732,8 +993,9 @@ SolverResult solveBoard(const BoardView& view, const SolverLimits& limits) {
 
 BoardView viewOfField(const GenericField& field) {
   const auto* hex = dynamic_cast<const HexGameField*>(&field);
-  BoardView view = hex ? BoardView::covered(BoardShape::Hex, hex->columnsOnBoard(), field.rows, hex->raised_parity)
-                       : BoardView::covered(BoardShape::Square, field.columns, field.rows);
+  BoardView view =
+      hex ? BoardView::covered(BoardShape::Hex, hex->columnsOnBoard(), field.rows, hex->raised_parity)
+          : BoardView::covered(BoardShape::Square, field.columns, field.rows);
   int flags = 0;
   for (int x = 1; x <= view.columns; ++x) {
     for (int y = 1; y <= view.rows; ++y) {

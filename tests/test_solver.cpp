@@ -71,7 +71,8 @@ BoardView viewOf(const Position& p) {
 
 // The view with the answer drawn in, in the legend of Position.
 std::vector<std::string> answerText(const BoardView& view, const SolverResult& r) {
-  std::vector<std::string> rows(static_cast<std::size_t>(view.rows), std::string(static_cast<std::size_t>(view.columns), ' '));
+  std::vector<std::string> rows(static_cast<std::size_t>(view.rows),
+                                std::string(static_cast<std::size_t>(view.columns), ' '));
   for (int x = 1; x <= view.columns; ++x) {
     for (int y = 1; y <= view.rows; ++y) {
       const SeenCell& c = view.at(x, y);
@@ -116,7 +117,8 @@ std::vector<std::string> answerByEveryLayout(const BoardView& view) {
   CellPos around[8];
   for (unsigned long bits = 0; bits < (1ul << unknown.size()); ++bits) {
     if (__builtin_popcountl(bits) != view.total_mines) continue;
-    for (std::size_t i = 0; i < unknown.size(); ++i) mine[view.index(unknown[i].x, unknown[i].y)] = (bits >> i) & 1;
+    for (std::size_t i = 0; i < unknown.size(); ++i)
+      mine[view.index(unknown[i].x, unknown[i].y)] = (bits >> i) & 1;
     bool fits = true;
     for (int x = 1; x <= view.columns && fits; ++x) {
       for (int y = 1; y <= view.rows && fits; ++y) {
@@ -164,7 +166,8 @@ TEST_P(HandMade, ProvesExactlyTheCellsWorkedOutByHand) {
   const BoardView view = viewOf(p);
   const SolverResult r = solveBoard(view);
   EXPECT_FALSE(r.cut_short);
-  EXPECT_EQ(answerText(view, r), p.rows) << "solver:" << printed(answerText(view, r)) << "\nby hand:" << printed(p.rows);
+  EXPECT_EQ(answerText(view, r), p.rows)
+      << "solver:" << printed(answerText(view, r)) << "\nby hand:" << printed(p.rows);
   // The hand answers themselves, against every layout.
   EXPECT_EQ(answerByEveryLayout(view), p.rows) << "every layout says:" << printed(answerByEveryLayout(view));
 }
@@ -191,7 +194,13 @@ const Position kPositions[] = {
     {"line_counts_with_numbers", BoardShape::Square, false, {"msss", "11sm"}, 2, {0, 1, 0, 0, 1}, {0, 1, 1}},
     // Two flags in row 1 (one wrong) show -1; column 2 has no mine, so its flag is wrong; row 2
     // is empty. The corners stay a 50/50.
-    {"line_counts_and_flags", BoardShape::Square, false, {"fS.", "s2s", ".s."}, 2, {0, 0, -1, 1}, {0, -1, 0, 1}},
+    {"line_counts_and_flags",
+     BoardShape::Square,
+     false,
+     {"fS.", "s2s", ".s."},
+     2,
+     {0, 0, -1, 1},
+     {0, -1, 0, 1}},
     // With a mine in each row, row 1's last cell must hold one, which settles the 2 and the total.
     {"mine_in_every_line", BoardShape::Square, false, {"12m", "..s", "..s"}, 3, {}, {}, true},
     // Even columns raised: column 1 is lowered, so its cells see the raised column one down.
@@ -236,7 +245,8 @@ BoardView randomPosition(std::mt19937& rng, std::vector<char>& mine) {
   for (int x = 1; x <= w; ++x) {
     for (int y = 1; y <= h; ++y) {
       const bool raised = (x & 1) == (view.raised_parity ? 1 : 0);
-      const bool off = hex && ((!raised && y == h) || (view.raised_parity && raised && (x == 1 || x == w) && (y == 1 || y == h)));
+      const bool off = hex && ((!raised && y == h) ||
+                               (view.raised_parity && raised && (x == 1 || x == w) && (y == 1 || y == h)));
       if (off) {
         view.at(x, y).kind = SeenCell::Off;
       } else {
@@ -247,14 +257,16 @@ BoardView randomPosition(std::mt19937& rng, std::vector<char>& mine) {
   mine.assign(view.cells.size(), 0);
   const int mines = 2 + below(static_cast<int>(cells.size()) / 3);
   std::shuffle(cells.begin(), cells.end(), rng);
-  for (int i = 0; i < mines; ++i) mine[view.index(cells[static_cast<std::size_t>(i)].x, cells[static_cast<std::size_t>(i)].y)] = 1;
+  for (int i = 0; i < mines; ++i)
+    mine[view.index(cells[static_cast<std::size_t>(i)].x, cells[static_cast<std::size_t>(i)].y)] = 1;
   view.total_mines = mines;
   for (int k = 1 + below(3); k > 0; --k) {
     const CellPos p = cells[static_cast<std::size_t>(mines + below(static_cast<int>(cells.size()) - mines))];
     openFrom(view, mine, p.x, p.y);
   }
   for (const CellPos& p : cells) {
-    if (view.at(p.x, p.y).kind == SeenCell::Covered && below(8) == 0) view.at(p.x, p.y).kind = SeenCell::Flagged;
+    if (view.at(p.x, p.y).kind == SeenCell::Covered && below(8) == 0)
+      view.at(p.x, p.y).kind = SeenCell::Flagged;
   }
   if (!hex) {
     view.line_counts = below(2) == 0;
@@ -277,7 +289,8 @@ TEST(Solver, ProvesWhatEveryLayoutAgreesOnAndNothingElse) {
     std::vector<char> mine;
     const BoardView view = randomPosition(rng, mine);
     int covered = 0;
-    for (const SeenCell& c : view.cells) covered += c.kind == SeenCell::Covered || c.kind == SeenCell::Flagged;
+    for (const SeenCell& c : view.cells)
+      covered += c.kind == SeenCell::Covered || c.kind == SeenCell::Flagged;
     if (covered > 18) continue;
     // "A mine in each line" only where the layout has one, as a real deal would.
     bool every_line_holds = true;
@@ -296,10 +309,11 @@ TEST(Solver, ProvesWhatEveryLayoutAgreesOnAndNothingElse) {
     const SolverResult r = solveBoard(v);
     ASSERT_FALSE(r.cut_short) << "round " << round;
     const std::vector<std::string> truth = answerByEveryLayout(v);
-    ASSERT_EQ(answerText(v, r), truth) << "round " << round << ", total " << v.total_mines << ", counts "
-                                       << v.line_counts << ", every line " << v.mine_in_every_line
-                                       << (v.shape == BoardShape::Hex ? ", hexagonal parity " + std::to_string(v.raised_parity) : "")
-                                       << "\nsolver:" << printed(answerText(v, r)) << "\nevery layout:" << printed(truth);
+    ASSERT_EQ(answerText(v, r), truth)
+        << "round " << round << ", total " << v.total_mines << ", counts " << v.line_counts << ", every line "
+        << v.mine_in_every_line
+        << (v.shape == BoardShape::Hex ? ", hexagonal parity " + std::to_string(v.raised_parity) : "")
+        << "\nsolver:" << printed(answerText(v, r)) << "\nevery layout:" << printed(truth);
     ++compared;
     proved += static_cast<int>(r.safe.size() + r.mines.size());
   }
