@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
@@ -80,19 +81,28 @@ std::vector<BoardView> positionsFromGames(bool hex, std::size_t count, std::uint
   return kept;
 }
 
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void BM_SolveLargestBoard(benchmark::State& state) {
   const bool hex = state.range(0) != 0;
   const std::vector<BoardView> positions = positionsFromGames(hex, kPositions, hex ? 11 : 7);
-  std::vector<double> ms;
+  std::vector<double> ms, cpu_ms;
   long cut_short = 0, proved = 0, work = 0;
   for (auto _ : state) {
     ms.clear();
+    cpu_ms.clear();
     cut_short = proved = work = 0;
     for (const BoardView& view : positions) {
       const auto start = std::chrono::steady_clock::now();
+      const double cpu_start = threadCpuMs();
       const SolverResult r = solveBoard(view);
       ms.push_back(
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      cpu_ms.push_back(threadCpuMs() - cpu_start);
       benchmark::DoNotOptimize(r.safe.data());
       cut_short += r.cut_short;
       proved += static_cast<long>(r.safe.size() + r.mines.size());
@@ -100,6 +110,11 @@ void BM_SolveLargestBoard(benchmark::State& state) {
     }
   }
   std::sort(ms.begin(), ms.end());
+  std::sort(cpu_ms.begin(), cpu_ms.end());
+  // Processor time too: on a machine shared with other work the wall clock of one call also
+  // counts the time others had the processor.
+  state.counters["cpu_median_ms"] = cpu_ms[cpu_ms.size() / 2];
+  state.counters["cpu_worst_ms"] = cpu_ms.back();
   state.counters["positions"] = static_cast<double>(ms.size());
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
