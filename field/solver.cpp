@@ -980,7 +980,9 @@ SolverResult solveBoard(const BoardView& view, const SolverLimits& limits) {
     return std::count_if(p.known.begin(), p.known.end(), [](std::int8_t k) { return k >= 0; });
   };
   const auto before = decided();
-  ExactSearch(p, limits).run(p.known, result.cut_short, result.work);
+  const bool safe_found = std::find(p.known.begin(), p.known.end(), 0) != p.known.end();
+  if (!(limits.any_safe_will_do && safe_found))
+    ExactSearch(p, limits).run(p.known, result.cut_short, result.work);
   // What the search proved may settle more by the simple rules, the lines' cells no number sees
   // above all.
   if (decided() != before) LocalRules(p).run();

@@ -68,6 +68,9 @@ struct SolverResult {
 struct SolverLimits {
   long total_work = 150000;
   long work_per_question = 20000;
+  // Skip the exact search when the simple rules already prove a cell safe: for a player who only
+  // needs a next move, not every proof.
+  bool any_safe_will_do = false;
 };
 
 // Sound by construction: a cell is reported only when every mine layout that agrees with the view

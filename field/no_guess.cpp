@@ -1,0 +1,151 @@
+// Deals mine layouts that the solver clears from the first click without a single guess.
+#include "field/no_guess.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace orlvane {
+
+namespace {
+
+// The click and its neighbours, which every layout leaves free.
+std::vector<char> startArea(const BoardView& board, CellPos click) {
+  std::vector<char> area(board.cells.size(), 0);
+  area[board.index(click.x, click.y)] = 1;
+  CellPos around[8];
+  const int n = board.neighbours(click.x, click.y, around);
+  for (int i = 0; i < n; ++i) area[board.index(around[i].x, around[i].y)] = 1;
+  return area;
+}
+
+// One layout drawn from rng: the per-line mines first when asked for, then the rest uniformly
+// over the cells still free outside the start area.
+std::vector<char> drawLayout(const BoardView& board, int mines, int distribution,
+                             const std::vector<char>& area, std::mt19937& rng) {
+  std::vector<char> layout(board.cells.size(), 0);
+  int placed = 0;
+  if (distribution == 1 && board.shape == BoardShape::Square) {
+    // Along the longer side each line gets exactly one mine, at a place drawn so that every line
+    // of the shorter side gets at least one; draws that hit the start area are drawn again.
+    const bool by_rows = board.columns <= board.rows;
+    const int longer = by_rows ? board.rows : board.columns;
+    const int shorter = by_rows ? board.columns : board.rows;
+    std::vector<int> across(static_cast<std::size_t>(longer));
+    for (;;) {
+      for (int i = 0; i < longer; ++i) {
+        across[static_cast<std::size_t>(i)] =
+            i < shorter ? i : static_cast<int>(rng() % static_cast<unsigned>(shorter));
+      }
+      std::shuffle(across.begin(), across.end(), rng);
+      bool clear = true;
+      for (int i = 0; i < longer && clear; ++i) {
+        const int a = across[static_cast<std::size_t>(i)] + 1;
+        clear = !area[by_rows ? board.index(a, i + 1) : board.index(i + 1, a)];
+      }
+      if (clear) break;
+    }
+    for (int i = 0; i < longer; ++i) {
+      const int a = across[static_cast<std::size_t>(i)] + 1;
+      layout[by_rows ? board.index(a, i + 1) : board.index(i + 1, a)] = 1;
+    }
+    placed = longer;
+  }
+  std::vector<std::size_t> free;
+  for (std::size_t i = 0; i < board.cells.size(); ++i) {
+    if (board.cells[i].kind != SeenCell::Off && !area[i] && !layout[i]) free.push_back(i);
+  }
+  const int rest = std::min(mines - placed, static_cast<int>(free.size()));
+  // A partial shuffle: the first `rest` places are a uniform choice.
+  for (int i = 0; i < rest; ++i) {
+    const std::size_t j = static_cast<std::size_t>(i) + rng() % (free.size() - static_cast<std::size_t>(i));
+    std::swap(free[static_cast<std::size_t>(i)], free[j]);
+    layout[free[static_cast<std::size_t>(i)]] = 1;
+  }
+  return layout;
+}
+
+// Opens (x, y) and, from an empty cell, everything around it, as a click does.
+void openFrom(BoardView& view, const std::vector<char>& mines, int x, int y, int& covered_safe) {
+  std::vector<CellPos> todo{{x, y}};
+  CellPos around[8];
+  while (!todo.empty()) {
+    const CellPos p = todo.back();
+    todo.pop_back();
+    SeenCell& c = view.at(p.x, p.y);
+    if (c.kind == SeenCell::Open) continue;
+    assert(!mines[view.index(p.x, p.y)]);
+    const int n = view.neighbours(p.x, p.y, around);
+    int count = 0;
+    for (int i = 0; i < n; ++i) count += mines[view.index(around[i].x, around[i].y)];
+    c.kind = SeenCell::Open;
+    c.number = static_cast<std::uint8_t>(count);
+    --covered_safe;
+    if (count == 0) {
+      for (int i = 0; i < n; ++i) todo.push_back(around[i]);
+    }
+  }
+}
+
+}  // namespace
+
+int playWithSolver(const BoardView& board, const std::vector<char>& mines, int distribution, CellPos click) {
+  BoardView view = board;
+  int total = 0, covered_safe = 0;
+  std::fill(view.column_left.begin(), view.column_left.end(), 0);
+  std::fill(view.row_left.begin(), view.row_left.end(), 0);
+  for (int x = 1; x <= view.columns; ++x) {
+    for (int y = 1; y <= view.rows; ++y) {
+      SeenCell& c = view.at(x, y);
+      if (c.kind == SeenCell::Off) continue;
+      c = SeenCell{};
+      const int mine = mines[view.index(x, y)];
+      total += mine;
+      covered_safe += 1 - mine;
+      view.column_left[static_cast<std::size_t>(x)] += mine;
+      view.row_left[static_cast<std::size_t>(y)] += mine;
+    }
+  }
+  view.total_mines = total;
+  view.line_counts = view.shape == BoardShape::Square;
+  view.mine_in_every_line = view.shape == BoardShape::Square && distribution == 1;
+  if (mines[view.index(click.x, click.y)]) return covered_safe;
+  openFrom(view, mines, click.x, click.y, covered_safe);
+  SolverLimits limits;
+  limits.any_safe_will_do = true;
+  while (covered_safe > 0) {
+    const SolverResult r = solveBoard(view, limits);
+    bool opened = false;
+    for (const CellPos& p : r.safe) {
+      if (view.at(p.x, p.y).kind != SeenCell::Open) {
+        openFrom(view, mines, p.x, p.y, covered_safe);
+        opened = true;
+      }
+    }
+    if (!opened) break;
+  }
+  return covered_safe;
+}
+
+NoGuessDeal dealNoGuess(const BoardView& board, int mines, int distribution, CellPos click, std::mt19937& rng,
+                        std::chrono::milliseconds budget) {
+  const auto deadline = std::chrono::steady_clock::now() + budget;
+  const std::vector<char> area = startArea(board, click);
+  NoGuessDeal best;
+  best.left_covered = -1;
+  for (;;) {
+    std::vector<char> layout = drawLayout(board, mines, distribution, area, rng);
+    const int left = playWithSolver(board, layout, distribution, click);
+    ++best.layouts_tried;
+    if (best.left_covered < 0 || left < best.left_covered) {
+      best.mines = std::move(layout);
+      best.left_covered = left;
+    }
+    if (left == 0) {
+      best.no_guess = true;
+      return best;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return best;
+  }
+}
+
+}  // namespace orlvane
