@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -21,6 +22,12 @@ namespace {
 
 // The time budget of one deal: past it the best layout found is dealt.
 constexpr std::chrono::milliseconds kBudget{900};
+
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // Arguments: hexagonal (0 or 1), width, height, level, distribution, deals.
 void BM_DealNoGuess(benchmark::State& state) {
@@ -43,7 +50,7 @@ void BM_DealNoGuess(benchmark::State& state) {
   const int mines = hex ? hexMineCount(cells, level, -1000) : mineCount(cells, level, -1000);
   std::mt19937 rng(
       static_cast<std::uint32_t>(width * 1000 + height * 10 + level + 7 * hex + 3 * distribution));
-  std::vector<double> ms;
+  std::vector<double> ms, cpu_ms;
   long timed_out = 0, layouts = 0, replay_failures = 0;
   for (auto _ : state) {
     for (int i = 0; i < deals; ++i) {
@@ -54,15 +61,22 @@ void BM_DealNoGuess(benchmark::State& state) {
                         1 + static_cast<int>(rng() % static_cast<unsigned>(board.rows))};
       } while (!board.isInside(click.x, click.y));
       const auto start = std::chrono::steady_clock::now();
+      const double cpu_start = threadCpuMs();
       const NoGuessDeal deal = dealNoGuess(board, mines, distribution, click, rng, kBudget);
       ms.push_back(
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      cpu_ms.push_back(threadCpuMs() - cpu_start);
       timed_out += !deal.no_guess;
       layouts += deal.layouts_tried;
       if (deal.no_guess && playWithSolver(board, deal.mines, distribution, click) != 0) ++replay_failures;
     }
   }
   std::sort(ms.begin(), ms.end());
+  std::sort(cpu_ms.begin(), cpu_ms.end());
+  // Processor time too: on a machine shared with other work the wall clock of one deal also counts
+  // the time others had the processor (the budget is wall clock, as the player waits by it).
+  state.counters["cpu_median_ms"] = cpu_ms[cpu_ms.size() / 2];
+  state.counters["cpu_worst_ms"] = cpu_ms.back();
   state.counters["deals"] = static_cast<double>(ms.size());
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["worst_ms"] = ms.back();

@@ -65,7 +65,8 @@ std::vector<char> drawLayout(const BoardView& board, int mines, int distribution
 }
 
 // Opens (x, y) and, from an empty cell, everything around it, as a click does.
-void openFrom(BoardView& view, const std::vector<char>& mines, int x, int y, int& covered_safe) {
+void openFrom(BoardView& view, const std::vector<char>& mines, int x, int y, int& covered_safe,
+              std::vector<CellPos>& opened) {
   std::vector<CellPos> todo{{x, y}};
   CellPos around[8];
   while (!todo.empty()) {
@@ -80,6 +81,7 @@ void openFrom(BoardView& view, const std::vector<char>& mines, int x, int y, int
     c.kind = SeenCell::Open;
     c.number = static_cast<std::uint8_t>(count);
     --covered_safe;
+    opened.push_back(p);
     if (count == 0) {
       for (int i = 0; i < n; ++i) todo.push_back(around[i]);
     }
@@ -109,19 +111,72 @@ int playWithSolver(const BoardView& board, const std::vector<char>& mines, int d
   view.line_counts = view.shape == BoardShape::Square;
   view.mine_in_every_line = view.shape == BoardShape::Square && distribution == 1;
   if (mines[view.index(click.x, click.y)]) return covered_safe;
-  openFrom(view, mines, click.x, click.y, covered_safe);
+
+  // The single-number rule runs here, from the cells whose surroundings just changed: it settles
+  // most of a game for a fraction of what a whole solver call costs. The solver is asked only when
+  // it is stuck. The mines found stay in `known_mine`, never as flags, so the counts stay as shown.
+  std::vector<char> known_mine(view.cells.size(), 0);
+  std::vector<CellPos> opened, todo;
+  CellPos around[8];
+  auto touch = [&](const CellPos& p) {
+    if (view.at(p.x, p.y).kind == SeenCell::Open) todo.push_back(p);
+    const int n = view.neighbours(p.x, p.y, around);
+    for (int i = 0; i < n; ++i) {
+      if (view.at(around[i].x, around[i].y).kind == SeenCell::Open) todo.push_back(around[i]);
+    }
+  };
+  auto open = [&](const CellPos& p) {
+    opened.clear();
+    openFrom(view, mines, p.x, p.y, covered_safe, opened);
+    for (const CellPos& q : opened) touch(q);
+  };
+  auto mark = [&](const CellPos& p) {
+    char& known = known_mine[view.index(p.x, p.y)];
+    if (known) return;
+    assert(mines[view.index(p.x, p.y)]);
+    known = 1;
+    touch(p);
+  };
+  open(click);
   SolverLimits limits;
   limits.any_safe_will_do = true;
+  std::vector<CellPos> unknown;
   while (covered_safe > 0) {
-    const SolverResult r = solveBoard(view, limits);
-    bool opened = false;
-    for (const CellPos& p : r.safe) {
-      if (view.at(p.x, p.y).kind != SeenCell::Open) {
-        openFrom(view, mines, p.x, p.y, covered_safe);
-        opened = true;
+    while (!todo.empty()) {
+      const CellPos p = todo.back();
+      todo.pop_back();
+      const int n = view.neighbours(p.x, p.y, around);
+      int left = view.at(p.x, p.y).number;
+      unknown.clear();
+      for (int i = 0; i < n; ++i) {
+        const CellPos q = around[i];
+        if (view.at(q.x, q.y).kind == SeenCell::Open) continue;
+        if (known_mine[view.index(q.x, q.y)]) {
+          --left;
+        } else {
+          unknown.push_back(q);
+        }
+      }
+      if (unknown.empty()) continue;
+      if (left == 0) {
+        for (const CellPos& q : unknown) {
+          if (view.at(q.x, q.y).kind != SeenCell::Open) open(q);
+        }
+      } else if (left == static_cast<int>(unknown.size())) {
+        for (const CellPos& q : unknown) mark(q);
       }
     }
-    if (!opened) break;
+    if (covered_safe == 0) break;
+    const SolverResult r = solveBoard(view, limits);
+    for (const CellPos& p : r.mines) mark(p);
+    bool progress = false;
+    for (const CellPos& p : r.safe) {
+      if (view.at(p.x, p.y).kind != SeenCell::Open) {
+        open(p);
+        progress = true;
+      }
+    }
+    if (!progress) break;
   }
   return covered_safe;
 }
