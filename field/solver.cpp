@@ -9,6 +9,12 @@
 // not asked about again for the values it shows; a question whose search runs dry without finding a
 // layout proves the cell. Every question has a bound on its work, so an answer stays quick, and a
 // question cut short proves nothing.
+//
+// The cells no number sees are not searched one by one. On the hexagonal board (or without line
+// counts) only the total speaks of them, so they are alike and counted as one pool. With the line
+// counts, a layout of the searched cells is completed only if the unseen cells can take what each
+// row and column still lacks: a flow from the columns to the rows, one unit edge per cell. The
+// same flow tells which unseen cells could go either way.
 #include "field/solver.h"
 
 #include "field/generic_field.h"
@@ -389,7 +395,11 @@ class ExactSearch {
       }
     }
     // The cells no number sees, on the counted lines: most were shown both ways by the witnesses.
-    for (std::size_t i = 0; i < flow_cells_.size() && work_ < limits_.total_work; ++i) {
+    for (std::size_t i = 0; i < flow_cells_.size(); ++i) {
+      if (work_ >= limits_.total_work && flow_fixed_[i] < 0 && flow_seen_[i] != 3) {
+        cut_short = true;
+        break;
+      }
       for (int value = 1; value >= 0; --value) {
         if (flow_fixed_[i] >= 0) break;
         if (flow_seen_[i] & bit(value)) continue;
