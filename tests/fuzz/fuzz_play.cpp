@@ -132,8 +132,9 @@ struct Tally {
   long count_frames = 0;           // frames whose row and column counts were read back from the pixels
   long negative_count_frames = 0;  // those with more flags than mines on a line
   long new_settings = 0;
-  long solver_calls = 0;   // positions of games in play given to the solver
-  long solver_proofs = 0;  // cells it proved safe or mines, each checked against the layout
+  long solver_calls = 0;      // positions of games in play given to the solver
+  long solver_hex_calls = 0;  // those on the hexagonal board
+  long solver_proofs = 0;     // cells it proved safe or mines, each checked against the layout
   double solver_seconds = 0;
 };
 
@@ -219,14 +220,14 @@ class PlayFuzzer {
         "%ld won, %ld lost, %ld line layouts, %ld count frames (%ld with a negative count), %ld settings "
         "windows (%ld events into them, "
         "%ld boxes ticked, %ld kept and saved, %ld discarded), %ld keys, %ld quits, %ld tutorial requests, "
-        "%ld new settings, %ld positions solved in %.2f s (%ld cells proved): %s\n",
+        "%ld new settings, %ld positions solved (%ld hexagonal) in %.2f s (%ld cells proved): %s\n",
         seed_, tally_.events, seconds, seconds > 0 ? static_cast<double>(tally_.events) / seconds : 0.0,
         cpu_seconds, cpu_seconds > 0 ? static_cast<double>(tally_.events) / cpu_seconds : 0.0,
         tally_.clicks_on_board, tally_.first_clicks, tally_.games, tally_.won, tally_.lost,
         tally_.line_layouts, tally_.count_frames, tally_.negative_count_frames, tally_.dialogs,
         tally_.dialog_events, tally_.boxes_ticked, tally_.kept, tally_.discarded, tally_.keys, tally_.quits,
-        urls_opened, tally_.new_settings, tally_.solver_calls, tally_.solver_seconds, tally_.solver_proofs,
-        status == 0 ? "ok" : "FAILED");
+        urls_opened, tally_.new_settings, tally_.solver_calls, tally_.solver_hex_calls, tally_.solver_seconds,
+        tally_.solver_proofs, status == 0 ? "ok" : "FAILED");
     return status;
   }
 
@@ -964,6 +965,7 @@ class PlayFuzzer {
     const SolverResult r = solveBoard(viewOfField(f));
     tally_.solver_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ++tally_.solver_calls;
+    tally_.solver_hex_calls += !f.isSquareBoard();
     tally_.solver_proofs += static_cast<long>(r.safe.size() + r.mines.size());
     for (const CellPos& p : r.safe) {
       if (f.cell(p.x, p.y).has_mine)
