@@ -1031,6 +1031,8 @@ BoardView viewOfField(const GenericField& field) {
   if (const auto* square = dynamic_cast<const SquareGameField*>(&field)) {
     view.line_counts = true;
     square->lineCounts(view.column_left, view.row_left);
+    // As dealt: the first click may since have moved a line's only mine away. The solver reads it
+    // only where no counts are shown, and this board always shows them.
     view.mine_in_every_line = field.distribution == 1;
   }
   return view;
