@@ -90,7 +90,13 @@ void openFrom(BoardView& view, const std::vector<char>& mines, int x, int y, int
 
 }  // namespace
 
-int playWithSolver(const BoardView& board, const std::vector<char>& mines, int distribution, CellPos click) {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// playWithSolver, given up (as not cleared) once the deadline has passed.
+int playUntil(const BoardView& board, const std::vector<char>& mines, int distribution, CellPos click,
+              Clock::time_point deadline) {
   BoardView view = board;
   int total = 0, covered_safe = 0;
   std::fill(view.column_left.begin(), view.column_left.end(), 0);
@@ -167,6 +173,7 @@ int playWithSolver(const BoardView& board, const std::vector<char>& mines, int d
       }
     }
     if (covered_safe == 0) break;
+    if (Clock::now() >= deadline) break;
     const SolverResult r = solveBoard(view, limits);
     for (const CellPos& p : r.mines) mark(p);
     bool progress = false;
@@ -181,15 +188,21 @@ int playWithSolver(const BoardView& board, const std::vector<char>& mines, int d
   return covered_safe;
 }
 
+}  // namespace
+
+int playWithSolver(const BoardView& board, const std::vector<char>& mines, int distribution, CellPos click) {
+  return playUntil(board, mines, distribution, click, Clock::time_point::max());
+}
+
 NoGuessDeal dealNoGuess(const BoardView& board, int mines, int distribution, CellPos click, std::mt19937& rng,
                         std::chrono::milliseconds budget) {
-  const auto deadline = std::chrono::steady_clock::now() + budget;
+  const Clock::time_point deadline = Clock::now() + budget;
   const std::vector<char> area = startArea(board, click);
   NoGuessDeal best;
   best.left_covered = -1;
   for (;;) {
     std::vector<char> layout = drawLayout(board, mines, distribution, area, rng);
-    const int left = playWithSolver(board, layout, distribution, click);
+    const int left = playUntil(board, layout, distribution, click, deadline);
     ++best.layouts_tried;
     if (best.left_covered < 0 || left < best.left_covered) {
       best.mines = std::move(layout);
@@ -199,7 +212,7 @@ NoGuessDeal dealNoGuess(const BoardView& board, int mines, int distribution, Cel
       best.no_guess = true;
       return best;
     }
-    if (std::chrono::steady_clock::now() >= deadline) return best;
+    if (Clock::now() >= deadline) return best;
   }
 }
 

@@ -21,7 +21,8 @@ struct NoGuessDeal {
 // 1 puts a mine in each row and column first, as the square board deals it; 0 is uniform (and the
 // hexagonal board's only one). Layouts are drawn from `rng` until the solver, starting from the
 // click and using every rule the board shows, clears one to a win; past `budget` the layout that
-// left the fewest safe cells covered is returned with no_guess false.
+// left the fewest safe cells covered is returned with no_guess false. The deadline is also checked
+// between the solver's moves, so a deal overruns it by at most one solver call.
 NoGuessDeal dealNoGuess(const BoardView& board, int mines, int distribution, CellPos click, std::mt19937& rng,
                         std::chrono::milliseconds budget);
 
