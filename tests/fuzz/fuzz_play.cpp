@@ -4,6 +4,7 @@
 #include "app/game_app.h"
 #include "app/mouse_state.h"
 #include "field/hex_field.h"
+#include "field/solver.h"
 #include "field/square_field.h"
 #include "gfx/digits.h"
 #include "settings/options.h"
@@ -131,6 +132,10 @@ struct Tally {
   long count_frames = 0;           // frames whose row and column counts were read back from the pixels
   long negative_count_frames = 0;  // those with more flags than mines on a line
   long new_settings = 0;
+  long solver_calls = 0;      // positions of games in play given to the solver
+  long solver_hex_calls = 0;  // those on the hexagonal board
+  long solver_proofs = 0;     // cells it proved safe or mines, each checked against the layout
+  double solver_seconds = 0;
 };
 
 // What an event sent into the settings window must do to it.
@@ -215,13 +220,14 @@ class PlayFuzzer {
         "%ld won, %ld lost, %ld line layouts, %ld count frames (%ld with a negative count), %ld settings "
         "windows (%ld events into them, "
         "%ld boxes ticked, %ld kept and saved, %ld discarded), %ld keys, %ld quits, %ld tutorial requests, "
-        "%ld new settings: %s\n",
+        "%ld new settings, %ld positions solved (%ld hexagonal) in %.2f s (%ld cells proved): %s\n",
         seed_, tally_.events, seconds, seconds > 0 ? static_cast<double>(tally_.events) / seconds : 0.0,
         cpu_seconds, cpu_seconds > 0 ? static_cast<double>(tally_.events) / cpu_seconds : 0.0,
         tally_.clicks_on_board, tally_.first_clicks, tally_.games, tally_.won, tally_.lost,
         tally_.line_layouts, tally_.count_frames, tally_.negative_count_frames, tally_.dialogs,
         tally_.dialog_events, tally_.boxes_ticked, tally_.kept, tally_.discarded, tally_.keys, tally_.quits,
-        urls_opened, tally_.new_settings, status == 0 ? "ok" : "FAILED");
+        urls_opened, tally_.new_settings, tally_.solver_calls, tally_.solver_hex_calls, tally_.solver_seconds,
+        tally_.solver_proofs, status == 0 ? "ok" : "FAILED");
     return status;
   }
 
@@ -943,7 +949,34 @@ class PlayFuzzer {
         }
       }
     }
-    return checkCounts(what);
+    return checkCounts(what) && checkSolver(what);
+  }
+
+  // The solver reads what the player sees of a game in play; every cell it proves is checked
+  // against where the mines really are. A board it has already read is not read again.
+  bool checkSolver(const std::string& what) {
+    const GenericField& f = *app_.game_field;
+    if (f.game_over || f.won || !f.acceptsInput()) return true;
+    const std::string now = picture();
+    if (&f == solved_field_ && now == solved_picture_) return true;
+    solved_field_ = &f;
+    solved_picture_ = now;
+    const auto start = std::chrono::steady_clock::now();
+    const SolverResult r = solveBoard(viewOfField(f));
+    tally_.solver_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++tally_.solver_calls;
+    tally_.solver_hex_calls += !f.isSquareBoard();
+    tally_.solver_proofs += static_cast<long>(r.safe.size() + r.mines.size());
+    for (const CellPos& p : r.safe) {
+      if (f.cell(p.x, p.y).has_mine)
+        return fail(what, "the solver calls the mine at " + at(p.x, p.y) + " safe");
+    }
+    for (const CellPos& p : r.mines) {
+      if (!f.cell(p.x, p.y).has_mine) {
+        return fail(what, "the solver calls the safe cell " + at(p.x, p.y) + " a mine");
+      }
+    }
+    return true;
   }
 
   // The square board's counts beside the rows and columns: mines minus flags, recounted here.
@@ -1128,6 +1161,8 @@ class PlayFuzzer {
   std::optional<std::pair<CellPos, bool>> first_click_;  // the cell and whether "Easy start" was on
   const GenericField* layout_field_ = nullptr;           // the last fresh layout seen
   std::vector<char> layout_;
+  const GenericField* solved_field_ = nullptr;  // the last board the solver read, and how it looked
+  std::string solved_picture_;
   // The settings window.
   std::string config_path_;
   std::deque<DialogEvent> planned_;

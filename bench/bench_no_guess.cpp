@@ -1,0 +1,106 @@
+// Speed of dealing boards that need no guessing: from the first click to the layout, on both boards,
+// at the three levels, at 12 x 10, 30 x 16 and 48 x 40, and with a mine in each row and column; the
+// median and worst deal, the deals that ran out of time, and a replay of every deal by the solver.
+#include "app/game_app.h"
+#include "field/hex_field.h"
+#include "field/no_guess.h"
+#include "field/solver.h"
+#include "field/square_field.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace orlvane {
+namespace {
+
+// The time budget of one deal: past it the best layout found is dealt.
+constexpr std::chrono::milliseconds kBudget{900};
+
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Arguments: hexagonal (0 or 1), width, height, level, distribution, deals.
+void BM_DealNoGuess(benchmark::State& state) {
+  const bool hex = state.range(0) != 0;
+  const int width = static_cast<int>(state.range(1));
+  const int height = static_cast<int>(state.range(2));
+  const int level = static_cast<int>(state.range(3));
+  const int distribution = static_cast<int>(state.range(4));
+  const int deals = static_cast<int>(state.range(5));
+  const SDL_Point size = logicalSize(hex, width, height);
+  std::unique_ptr<GenericField> field;
+  if (hex) {
+    field = std::make_unique<HexGameField>(size.x, size.y, 0, nullptr, false);
+  } else {
+    field = std::make_unique<SquareGameField>(size.x, size.y, 0, nullptr, false);
+  }
+  const BoardView board = viewOfField(*field);
+  int cells = 0;
+  for (const SeenCell& c : board.cells) cells += c.kind != SeenCell::Off;
+  const int mines = hex ? hexMineCount(cells, level, -1000) : mineCount(cells, level, -1000);
+  std::mt19937 rng(
+      static_cast<std::uint32_t>(width * 1000 + height * 10 + level + 7 * hex + 3 * distribution));
+  std::vector<double> ms, cpu_ms;
+  long timed_out = 0, layouts = 0, replay_failures = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < deals; ++i) {
+      // The click anywhere on the board, as players click.
+      CellPos click;
+      do {
+        click = CellPos{1 + static_cast<int>(rng() % static_cast<unsigned>(board.columns)),
+                        1 + static_cast<int>(rng() % static_cast<unsigned>(board.rows))};
+      } while (!board.isInside(click.x, click.y));
+      const auto start = std::chrono::steady_clock::now();
+      const double cpu_start = threadCpuMs();
+      const NoGuessDeal deal = dealNoGuess(board, mines, distribution, click, rng, kBudget);
+      ms.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      cpu_ms.push_back(threadCpuMs() - cpu_start);
+      timed_out += !deal.no_guess;
+      layouts += deal.layouts_tried;
+      if (deal.no_guess && playWithSolver(board, deal.mines, distribution, click) != 0) ++replay_failures;
+    }
+  }
+  std::sort(ms.begin(), ms.end());
+  std::sort(cpu_ms.begin(), cpu_ms.end());
+  // Processor time too: on a machine shared with other work the wall clock of one deal also counts
+  // the time others had the processor (the budget is wall clock, as the player waits by it).
+  state.counters["cpu_median_ms"] = cpu_ms[cpu_ms.size() / 2];
+  state.counters["cpu_worst_ms"] = cpu_ms.back();
+  state.counters["deals"] = static_cast<double>(ms.size());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["worst_ms"] = ms.back();
+  state.counters["timed_out"] = static_cast<double>(timed_out);
+  state.counters["layouts_per_deal"] = static_cast<double>(layouts) / static_cast<double>(ms.size());
+  state.counters["replay_failures"] = static_cast<double>(replay_failures);
+  state.SetLabel(std::string(hex ? "hexagonal " : "square ") + std::to_string(width) + " x " +
+                 std::to_string(height) + ", level " + std::to_string(level) +
+                 (distribution == 1 ? ", a mine in each row and column" : ""));
+}
+
+void cases(benchmark::internal::Benchmark* b) {
+  for (int hex = 0; hex <= 1; ++hex) {
+    for (const auto& [w, h] : {std::pair{12, 10}, std::pair{30, 16}, std::pair{48, 40}}) {
+      for (int level = 0; level <= 2; ++level) b->Args({hex, w, h, level, 0, 200});
+    }
+  }
+  for (const auto& [w, h] : {std::pair{12, 10}, std::pair{30, 16}, std::pair{48, 40}}) {
+    for (int level = 0; level <= 2; ++level) b->Args({0, w, h, level, 1, 200});
+  }
+}
+BENCHMARK(BM_DealNoGuess)->Apply(cases)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace orlvane
+
+BENCHMARK_MAIN();

@@ -1,0 +1,158 @@
+// Boards dealt to need no guessing: each is played on a real field by the solver alone, from the
+// first click to the win.
+#include "field/no_guess.h"
+
+#include "app/game_app.h"
+#include "field/hex_field.h"
+#include "field/solver.h"
+#include "field/square_field.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace orlvane {
+namespace {
+
+// A hexagonal field whose mines a test lays through the base class's own mine helper.
+class HexBoard : public HexGameField {
+ public:
+  using HexGameField::HexGameField;
+  void putMine(int x, int y) { setMine(x, y, true, neighbours(x, y)); }
+};
+
+struct DealCase {
+  bool hex;
+  int width;
+  int height;
+  int level;
+  int distribution;
+};
+
+std::string describe(const DealCase& c) {
+  return std::string(c.hex ? "hexagonal " : "square ") + std::to_string(c.width) + " x " +
+         std::to_string(c.height) + " level " + std::to_string(c.level) + " distribution " +
+         std::to_string(c.distribution);
+}
+
+std::unique_ptr<GenericField> makeField(const DealCase& c) {
+  const SDL_Point size = logicalSize(c.hex, c.width, c.height);
+  if (c.hex) return std::make_unique<HexBoard>(size.x, size.y, 0, nullptr, false);
+  return std::make_unique<SquareGameField>(size.x, size.y, 0, nullptr, false);
+}
+
+// Lays the dealt mines on the field as a game whose first click is behind it, so that no rule of
+// the first click moves them.
+void layDeal(GenericField& field, const BoardView& board, const NoGuessDeal& deal, int mines) {
+  field.startNewGame(0, -1000, false, false, false, 2, 0, true);
+  for (Cell& c : field.cells) c = Cell{};
+  int cells = 0;
+  for (int x = 1; x <= board.columns; ++x) {
+    for (int y = 1; y <= board.rows; ++y) {
+      if (!board.isInside(x, y)) continue;
+      ++cells;
+      if (!deal.mines[board.index(x, y)]) continue;
+      if (auto* hex = dynamic_cast<HexBoard*>(&field)) {
+        hex->putMine(x, y);
+      } else {
+        static_cast<SquareGameField&>(field).setSquareMine(x, y, true);
+      }
+    }
+  }
+  field.mines_left = mines;
+  field.safe_cells_left = cells - mines;
+  field.clock_running = true;
+}
+
+TEST(NoGuessDeal, EveryDealIsWonByTheSolverAloneOnARealField) {
+  const DealCase kCases[] = {
+      {false, 12, 10, 0, 0}, {false, 12, 10, 1, 0}, {false, 12, 10, 2, 0}, {false, 20, 12, 2, 0},
+      {false, 12, 10, 2, 1}, {false, 16, 12, 1, 1}, {true, 12, 10, 0, 0},  {true, 12, 10, 1, 0},
+      {true, 12, 10, 2, 0},  {true, 20, 12, 2, 0},
+  };
+  std::mt19937 rng(4242);
+  int deals = 0;
+  for (int round = 0; round < 12; ++round) {
+    for (const DealCase& c : kCases) {
+      std::unique_ptr<GenericField> field = makeField(c);
+      const BoardView board = viewOfField(*field);
+      int cells = 0;
+      for (const SeenCell& s : board.cells) cells += s.kind != SeenCell::Off;
+      const int mines = c.hex ? hexMineCount(cells, c.level, -1000) : mineCount(cells, c.level, -1000);
+      CellPos click;
+      do {
+        click = CellPos{1 + static_cast<int>(rng() % static_cast<unsigned>(board.columns)),
+                        1 + static_cast<int>(rng() % static_cast<unsigned>(board.rows))};
+      } while (!board.isInside(click.x, click.y));
+      // A budget no deal of these sizes comes near, so that a slow machine cannot fail the test.
+      const NoGuessDeal deal =
+          dealNoGuess(board, mines, c.distribution, click, rng, std::chrono::seconds(30));
+      SCOPED_TRACE(describe(c) + ", click " + std::to_string(click.x) + "," + std::to_string(click.y));
+      ASSERT_TRUE(deal.no_guess);
+      ASSERT_EQ(deal.left_covered, 0);
+
+      // The settings' mine count, the click and its neighbours free, a mine in every line when asked.
+      int laid = 0;
+      for (char m : deal.mines) laid += m;
+      ASSERT_EQ(laid, mines);
+      ASSERT_FALSE(deal.mines[board.index(click.x, click.y)]);
+      CellPos around[8];
+      for (int i = 0, n = board.neighbours(click.x, click.y, around); i < n; ++i) {
+        ASSERT_FALSE(deal.mines[board.index(around[i].x, around[i].y)]) << around[i];
+      }
+      if (c.distribution == 1) {
+        for (int x = 1; x <= board.columns; ++x) {
+          int n = 0;
+          for (int y = 1; y <= board.rows; ++y) n += deal.mines[board.index(x, y)];
+          ASSERT_GT(n, 0) << "column " << x;
+        }
+        for (int y = 1; y <= board.rows; ++y) {
+          int n = 0;
+          for (int x = 1; x <= board.columns; ++x) n += deal.mines[board.index(x, y)];
+          ASSERT_GT(n, 0) << "row " << y;
+        }
+      }
+
+      // The game itself, moved only by what the solver proves safe from what the player sees.
+      layDeal(*field, board, deal, mines);
+      field->distribution = c.distribution;
+      field->openCell(nullptr, click.x, click.y);
+      int moves = 0;
+      while (!field->won && !field->game_over) {
+        const SolverResult r = solveBoard(viewOfField(*field));
+        ASSERT_FALSE(r.safe.empty()) << "stuck after " << moves << " moves";
+        for (const CellPos& p : r.safe) {
+          if (field->game_over || field->won) break;
+          ASSERT_FALSE(field->cell(p.x, p.y).has_mine) << p;
+          field->openCell(nullptr, p.x, p.y);
+        }
+        ++moves;
+      }
+      ASSERT_TRUE(field->won);
+      ++deals;
+    }
+  }
+  EXPECT_EQ(deals, 120);
+}
+
+// Out of time, the dealer still deals the settings' board, and says it may need a guess.
+TEST(NoGuessDeal, PastTheBudgetTheBestLayoutFoundIsDealtAndFlagged) {
+  const SDL_Point size = logicalSize(false, 30, 16);
+  SquareGameField field(size.x, size.y, 0, nullptr, false);
+  const BoardView board = viewOfField(field);
+  std::mt19937 rng(1);
+  const int mines = mineCount(30 * 16, 2, -1000);
+  const NoGuessDeal deal = dealNoGuess(board, mines, 0, CellPos{1, 1}, rng, std::chrono::milliseconds(0));
+  EXPECT_EQ(deal.layouts_tried, 1);
+  int laid = 0;
+  for (char m : deal.mines) laid += m;
+  EXPECT_EQ(laid, mines);
+  EXPECT_EQ(deal.no_guess, deal.left_covered == 0);
+  EXPECT_EQ(deal.left_covered, playWithSolver(board, deal.mines, 0, CellPos{1, 1}));
+}
+
+}  // namespace
+}  // namespace orlvane
