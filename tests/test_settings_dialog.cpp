@@ -544,7 +544,7 @@ TEST_F(DialogTest, DraggingAThumbUpdatesTheCaptionAsItGoesAndTheReleaseRounds) {
   open(settings);
   SettingsDialog& d = *dialog;
   UISlider& slider = *d.width_slider;
-  const int thumb_centre = slider.thumb_left(slider.value) + 5;
+  const int thumb_centre = slider.thumbLeft(slider.value) + 5;
   const int y = slider.rect.y + 12;
   moveTo(thumb_centre, y);
   button(SDL_MOUSEBUTTONDOWN, thumb_centre, y);
@@ -737,7 +737,7 @@ TEST_F(DialogTest, TheLevelIconOverTheLevelNameFollowsTheLevelAndTheCustomBox) {
   EXPECT_EQ(levelName(), "Advanced (26.9%)");
   EXPECT_TRUE(shows(icon, "images/small_images/expert.png"));
 
-  clickAt(d.level_slider->thumb_left(1.0f) + 5, d.level_slider->rect.y + 12);
+  clickAt(d.level_slider->thumbLeft(1.0f) + 5, d.level_slider->rect.y + 12);
   EXPECT_EQ(levelName(), "Intermediate (24.2%)");
   EXPECT_TRUE(shows(icon, "images/small_images/intermed.png"));
 

@@ -593,7 +593,7 @@ class PlayFuzzer {
       }
       if (sliders.empty()) return planClose(d);
       UISlider& s = *sliders[static_cast<std::size_t>(below(static_cast<int>(sliders.size())))];
-      const SDL_Point thumb{s.thumb_left(s.value) + 5, s.rect.y + 12};
+      const SDL_Point thumb{s.thumbLeft(s.value) + 5, s.rect.y + 12};
       planned_.push_back(motionTo(thumb));
       planned_.push_back(buttonAt(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, thumb, DialogOutcome::Stay));
       SDL_Point to = thumb;
