@@ -272,53 +272,51 @@ void GenericField::paintCell(SDL_Renderer* renderer, int x, int y, const SDL_Rec
   if (SDL_HasIntersection(&background, clip) == SDL_FALSE) {
     return;
   }
-  static const std::unique_ptr<Image> none;
-  auto image = [](const std::unique_ptr<Image>* owned) -> const std::unique_ptr<Image>& {
-    return owned != nullptr ? *owned : none;
-  };
   const SDL_Rect covered = placed(g.covered, at);
-  const SDL_Rect overhang = placed(g.overhang, at);
-  const SDL_Rect mark{at.x + g.mark.x, at.y + g.mark.y, 8, 10};
-  // Only a board with safe marks has their image; elsewhere the mark changes nothing.
   const BoardGeometry::Images& own = g.images;
+  // Only a board with safe marks has their image; elsewhere the mark changes nothing.
   const std::unique_ptr<Image>* covered_image =
       safe_mark && own.closed_safe != nullptr ? own.closed_safe : own.closed;
+  // Each look is a background and at most one image over it; covered looks may go without the
+  // outline.
+  const std::unique_ptr<Image>* back = own.opened;
+  SDL_Rect back_at = background;
+  const std::unique_ptr<Image>* over = nullptr;
+  SDL_Rect over_at = placed(g.overhang, at);
   bool edges = true;
-  switch (cellLook(x, y)) {
+  const CellLook look = cellLook(x, y);
+  switch (look) {
     case CellLook::Sunken:
-      drawFieldImage(renderer, image(own.opened), background);
       break;
     case CellLook::Mine:
-      drawFieldImage(renderer, image(own.opened), background);
-      drawFieldImage(renderer, bomb_image, overhang);
+      over = &bomb_image;
       break;
     case CellLook::WrongFlag:
-      drawFieldImage(renderer, image(own.opened), background);
-      drawFieldImage(renderer, error_image, overhang);
+      over = &error_image;
       break;
     case CellLook::Blast:
-      drawFieldImage(renderer, image(own.blast), background);
-      drawFieldImage(renderer, bomb_image, overhang);
+      back = own.blast;
+      over = &bomb_image;
       break;
     case CellLook::Uncovered:
-      drawFieldImage(renderer, image(own.opened), background);
-      drawFieldImage(renderer, digitImage(cell(x, y).adjacent_mines),
-                     SDL_Rect{at.x + g.digit.x, at.y + g.digit.y, 11, 10});
+      over = &digitImage(cell(x, y).adjacent_mines);
+      over_at = SDL_Rect{at.x + g.digit.x, at.y + g.digit.y, 11, 10};
       break;
     case CellLook::Flag:
-      drawFieldImage(renderer, image(own.closed), covered);  // flagged cells are never listed as safe
-      drawFieldImage(renderer, flag_image, mark);
-      edges = g.covered_edges;
-      break;
     case CellLook::QuestionMark:
-      drawFieldImage(renderer, image(covered_image), covered);
-      drawFieldImage(renderer, qmark_image, mark);
-      edges = g.covered_edges;
-      break;
     case CellLook::Covered:
-      drawFieldImage(renderer, image(covered_image), covered);
+      back = look == CellLook::Flag ? own.closed : covered_image;  // flags are never listed as safe
+      back_at = covered;
+      over = look == CellLook::Flag ? &flag_image : (look == CellLook::QuestionMark ? &qmark_image : nullptr);
+      over_at = SDL_Rect{at.x + g.mark.x, at.y + g.mark.y, 8, 10};
       edges = g.covered_edges;
       break;
+  }
+  if (back != nullptr) {
+    drawFieldImage(renderer, *back, back_at);
+  }
+  if (over != nullptr) {
+    drawFieldImage(renderer, *over, over_at);
   }
   if (edges) {
     paintEdges(renderer, x, y);

@@ -69,6 +69,12 @@ void HexGameField::computeLayout() {
   g.covered_edges = false;  // covered cells stand proud of the outline
 }
 
+void HexGameField::loadClosedCellImage(SDL_Renderer* renderer, bool highlight) {
+  images_version = nextImagesVersion();
+  closed_image.reset();
+  closed_image = loadFieldImage(renderer, highlight ? "cell6.png" : "cell5.png", true);
+}
+
 bool HexGameField::isInside(int x, int y) const {
   if (x < 1 || x > columnsOnBoard() || y < 1) {
     return false;
@@ -214,12 +220,6 @@ bool HexGameField::initHexImages(SDL_Renderer* renderer, bool highlight) {
 
 void HexGameField::reloadImages(SDL_Renderer* renderer, bool scale2x) {
   reloadBoardImages(renderer, scale2x);
-}
-
-void HexGameField::loadClosedCellImage(SDL_Renderer* renderer, bool highlight) {
-  images_version = nextImagesVersion();
-  closed_image.reset();
-  closed_image = loadFieldImage(renderer, highlight ? "cell6.png" : "cell5.png", true);
 }
 
 void HexGameField::drawCell(SDL_Renderer* renderer, int x, int y, const SDL_Rect* clip, bool safe_mark) {
