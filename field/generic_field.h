@@ -124,9 +124,9 @@ class GenericField {
   GenericField(const GenericField&) = delete;
   GenericField& operator=(const GenericField&) = delete;
 
-  // The nineteen board operations. Their order is that of the game's published board interface:
-  // a board built against it (or code that calls through it) finds each operation in its slot, so
-  // a new operation goes after them, never between.
+  // The nineteen board operations, in the order of the board design, which both boards follow too,
+  // so that each board reads against the design line by line; a new operation goes at the end,
+  // never between.
   virtual ~GenericField();
   virtual bool isSquareBoard() const = 0;
   virtual void reloadImages(SDL_Renderer* renderer, bool scale2x) = 0;
