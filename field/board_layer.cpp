@@ -1,9 +1,6 @@
 // The picture under the header kept between frames, repainted only where the board changed.
 #include "field/board_layer.h"
 
-#include "field/hex_field.h"
-#include "field/square_field.h"
-
 #include <algorithm>
 
 namespace orlvane {
@@ -27,19 +24,6 @@ Uint32 layerFormat(SDL_Renderer* renderer) {
     }
   }
   return SDL_PIXELFORMAT_ARGB8888;
-}
-
-// The logical pixels the drawing of cell (x, y) reaches: the square board's mine and error images
-// overhang the cell by 2 pixels left and right and 1 above and below, its edges by 1 right and
-// below; every image of a hexagonal cell lies inside its open rectangle.
-SDL_Rect cellArea(const GenericField& field, int x, int y) {
-  if (const auto* square = dynamic_cast<const SquareGameField*>(&field)) {
-    return SDL_Rect{square->origin_x + 16 * (x - 1) - 2, square->origin_y + 16 * (y - 1) - 1, 20, 18};
-  }
-  if (const auto* hex = dynamic_cast<const HexGameField*>(&field)) {
-    return hex->openRect(x, y);
-  }
-  return SDL_Rect{0, 0, field.width, field.height};
 }
 
 }  // namespace
@@ -82,7 +66,7 @@ bool BoardLayer::Whole::operator==(const Whole& o) const {
   return renderer == o.renderer && field == o.field && images_version == o.images_version &&
          output_w == o.output_w && output_h == o.output_h && logical_w == o.logical_w &&
          logical_h == o.logical_h && level == o.level && columns == o.columns && rows == o.rows &&
-         cell_count == o.cell_count && square == o.square && line_counts == o.line_counts;
+         cell_count == o.cell_count && line_counts == o.line_counts;
 }
 
 std::uint16_t BoardLayer::cellKey(const GenericField& field, int x, int y, bool safe_mark) {
@@ -116,9 +100,8 @@ bool BoardLayer::changedAreas(SDL_Renderer* renderer, GenericField& field, std::
   whole.columns = field.columns;
   whole.rows = field.rows;
   whole.cell_count = field.cell_count;
-  const auto* square = dynamic_cast<const SquareGameField*>(&field);
-  whole.square = square != nullptr;
-  whole.line_counts = square != nullptr && square->show_line_counts;
+  const LineMargins* margins = field.lineMargins();
+  whole.line_counts = margins != nullptr && margins->countsShown();
 
   if (!valid_ || !(whole == whole_)) {
     whole_ = whole;
@@ -195,11 +178,10 @@ bool BoardLayer::prepare(SDL_Renderer* renderer) {
 }
 
 void BoardLayer::collectChanges(SDL_Renderer* renderer, GenericField& field, std::vector<SDL_Rect>& areas) {
-  auto* square = dynamic_cast<SquareGameField*>(&field);
-  const std::vector<char> safe = square != nullptr ? square->safeMarks() : std::vector<char>();
+  LineMargins* margins = field.lineMargins();
+  const std::vector<char> safe = margins != nullptr ? margins->safeMarks() : std::vector<char>();
   const int rows = field.rows;
-  const int columns = rows > 0 ? field.cell_count / rows : 0;
-  for (int x = 1; x <= columns; ++x) {
+  for (int x = 1; x <= field.columnsOnBoard(); ++x) {
     for (int y = 1; y <= rows; ++y) {
       if (!field.isInside(x, y)) {
         continue;
@@ -208,28 +190,28 @@ void BoardLayer::collectChanges(SDL_Renderer* renderer, GenericField& field, std
       const std::uint16_t key = cellKey(field, x, y, !safe.empty() && safe[index] != 0);
       if (key != keys_[index]) {
         keys_[index] = key;
-        areas.push_back(cellArea(field, x, y));
+        areas.push_back(field.cellReach(x, y));
       }
     }
   }
-  if (square == nullptr || !square->show_line_counts) {
+  if (margins == nullptr || !margins->countsShown()) {
     return;
   }
   std::vector<int> column_left;
   std::vector<int> row_left;
-  square->lineCounts(column_left, row_left);
+  margins->lineCounts(column_left, row_left);
   // A caption that changes covers its old and its new rectangle.
   auto compare = [&](bool column, const std::vector<int>& now, std::vector<int>& shown) {
     if (shown.size() != now.size()) {
       shown.assign(now.size(), 0);
       for (std::size_t i = 1; i < now.size(); ++i) {
-        areas.push_back(square->lineCountArea(renderer, column, static_cast<int>(i), now[i]));
+        areas.push_back(margins->lineCountArea(renderer, column, static_cast<int>(i), now[i]));
       }
     } else {
       for (std::size_t i = 1; i < now.size(); ++i) {
         if (now[i] != shown[i]) {
-          areas.push_back(square->lineCountArea(renderer, column, static_cast<int>(i), shown[i]));
-          areas.push_back(square->lineCountArea(renderer, column, static_cast<int>(i), now[i]));
+          areas.push_back(margins->lineCountArea(renderer, column, static_cast<int>(i), shown[i]));
+          areas.push_back(margins->lineCountArea(renderer, column, static_cast<int>(i), now[i]));
         }
       }
     }
@@ -251,9 +233,8 @@ void BoardLayer::repaint(SDL_Renderer* renderer, GenericField& field, const SDL_
   SDL_RenderFillRect(renderer, &area);
   SDL_SetRenderDrawBlendMode(renderer, mode);
   field.drawFrame(renderer);
-  // Every cell whose images can reach the area is drawn, in the full repaint's order; a cell's
-  // images overhang it by at most 2 pixels, so widening the board's clip by that finds them all.
-  const SDL_Rect reach{area.x - 2, area.y - 2, area.w + 4, area.h + 4};
+  // Every cell whose images can reach the area is drawn, in the full repaint's order.
+  const SDL_Rect reach = field.clipReaching(area);
   field.drawBoard(renderer, &reach);
 }
 

@@ -1,9 +1,11 @@
 // The rules of play written once for both boards: openings, flags, chords, win and loss, gestures.
 #include "field/generic_field.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <utility>
 
@@ -98,20 +100,48 @@ GenericField::~GenericField() {
   pending_cells.clear();
 }
 
-void GenericField::reloadSharedImages(SDL_Renderer* renderer, bool scale2x,
-                                      const std::unique_ptr<Image>& blast,
-                                      const std::unique_ptr<Image>& opened, int digit_count) {
+void GenericField::loadBoardImages(SDL_Renderer* renderer, bool highlight) {
+  const BoardGeometry::Images& own = geometry_.images;
+  *own.blast = loadFieldImage(renderer, own.blast_file, true);
+  *own.opened = loadFieldImage(renderer, own.opened_file, true);
+  loadDigitImages(*this, renderer, own.digit_count, true);
+  loadClosedCellImage(renderer, highlight);
+  for (int i = 0; i < own.edge_count; ++i) {
+    const BoardGeometry::Edge& edge = own.edges[static_cast<std::size_t>(i)];
+    *edge.image = loadFieldImage(renderer, edge.file, true);
+  }
+}
+
+void GenericField::releaseBoardImages() {
+  const BoardGeometry::Images& own = geometry_.images;
+  for (std::unique_ptr<Image>* image : {own.blast, own.opened, own.closed, own.closed_safe}) {
+    if (image != nullptr) image->reset();
+  }
+  for (int i = 0; i < own.edge_count; ++i) {
+    own.edges[static_cast<std::size_t>(i)].image->reset();
+  }
+}
+
+void GenericField::reloadBoardImages(SDL_Renderer* renderer, bool scale2x) {
   images_version = nextImagesVersion();
+  const BoardGeometry::Images& own = geometry_.images;
   reloadFieldImage(bomb_image, renderer, scale2x);
   reloadFieldImage(flag_image, renderer, scale2x);
   reloadFieldImage(qmark_image, renderer, scale2x);
   reloadFieldImage(error_image, renderer, scale2x);
-  reloadFieldImage(blast, renderer, scale2x);
-  reloadFieldImage(opened, renderer, scale2x);
+  reloadFieldImage(*own.blast, renderer, scale2x);
+  reloadFieldImage(*own.opened, renderer, scale2x);
   for (auto& digit : digit_images) {
     digit.reset();
   }
-  loadDigitImages(*this, renderer, digit_count, scale2x);
+  loadDigitImages(*this, renderer, own.digit_count, scale2x);
+  reloadFieldImage(*own.closed, renderer, scale2x);
+  if (own.closed_safe != nullptr) {
+    reloadFieldImage(*own.closed_safe, renderer, scale2x);
+  }
+  for (int i = 0; i < own.edge_count; ++i) {
+    reloadFieldImage(*own.edges[static_cast<std::size_t>(i)].image, renderer, scale2x);
+  }
 }
 
 bool GenericField::pack_images_on_software = false;
@@ -127,8 +157,12 @@ std::vector<Image*> GenericField::boardImages() const {
   for (const auto& digit : digit_images) {
     add(digit);
   }
-  for (const std::unique_ptr<Image>* own : board_images_) {
-    add(*own);
+  const BoardGeometry::Images& own = geometry_.images;
+  for (const std::unique_ptr<Image>* image : {own.blast, own.opened, own.closed, own.closed_safe}) {
+    if (image != nullptr) add(*image);
+  }
+  for (int i = 0; i < own.edge_count; ++i) {
+    add(*own.edges[static_cast<std::size_t>(i)].image);
   }
   return images;
 }
@@ -186,6 +220,196 @@ const std::unique_ptr<Image>& GenericField::digitImage(int n) const {
     return none;
   }
   return digit_images[static_cast<std::size_t>(n - 1)];
+}
+
+namespace {
+
+SDL_Rect placed(const SDL_Rect& r, SDL_Point at) {
+  return SDL_Rect{at.x + r.x, at.y + r.y, r.w, r.h};
+}
+
+// Flooring division by a positive divisor.
+int floorDiv(int v, int d) {
+  return v >= 0 ? v / d : -((-v + d - 1) / d);
+}
+
+}  // namespace
+
+SDL_Point GenericField::cellCorner(int x, int y) const {
+  const BoardGeometry& g = geometry_;
+  const bool lowered = g.lowered_parity >= 0 && (x & 1) == g.lowered_parity;
+  return SDL_Point{g.first_corner.x + g.pitch.x * (x - 1),
+                   g.first_corner.y + g.pitch.y * (y - 1) + (lowered ? g.lowered_drop : 0)};
+}
+
+SDL_Rect GenericField::cellReach(int x, int y) const {
+  const BoardGeometry& g = geometry_;
+  SDL_Rect reach = g.uncovered;
+  for (const SDL_Rect& part : {g.covered, g.overhang, SDL_Rect{g.mark.x, g.mark.y, 8, 10},
+                               SDL_Rect{g.digit.x, g.digit.y, 11, 10}, g.edge}) {
+    SDL_UnionRect(&reach, &part, &reach);
+  }
+  return placed(reach, cellCorner(x, y));
+}
+
+SDL_Rect GenericField::clipReaching(const SDL_Rect& area) const {
+  const SDL_Rect reach = cellReach(1, 1);
+  const SDL_Rect chosen = placed(geometry_.uncovered, cellCorner(1, 1));
+  const int left = chosen.x - reach.x;
+  const int top = chosen.y - reach.y;
+  const int right = reach.x + reach.w - (chosen.x + chosen.w);
+  const int bottom = reach.y + reach.h - (chosen.y + chosen.h);
+  return SDL_Rect{area.x - right, area.y - bottom, area.w + left + right, area.h + top + bottom};
+}
+
+void GenericField::paintCell(SDL_Renderer* renderer, int x, int y, const SDL_Rect* clip, bool safe_mark) {
+  if (renderer == nullptr || clip == nullptr || !isInside(x, y)) {
+    return;
+  }
+  const BoardGeometry& g = geometry_;
+  const SDL_Point at = cellCorner(x, y);
+  const SDL_Rect background = placed(g.uncovered, at);
+  if (SDL_HasIntersection(&background, clip) == SDL_FALSE) {
+    return;
+  }
+  const SDL_Rect covered = placed(g.covered, at);
+  const BoardGeometry::Images& own = g.images;
+  // Only a board with safe marks has their image; elsewhere the mark changes nothing.
+  const std::unique_ptr<Image>* covered_image =
+      safe_mark && own.closed_safe != nullptr ? own.closed_safe : own.closed;
+  // Each look is a background and at most one image over it; covered looks may go without the
+  // outline.
+  const std::unique_ptr<Image>* back = own.opened;
+  SDL_Rect back_at = background;
+  const std::unique_ptr<Image>* over = nullptr;
+  SDL_Rect over_at = placed(g.overhang, at);
+  bool edges = true;
+  const CellLook look = cellLook(x, y);
+  switch (look) {
+    case CellLook::Sunken:
+      break;
+    case CellLook::Mine:
+      over = &bomb_image;
+      break;
+    case CellLook::WrongFlag:
+      over = &error_image;
+      break;
+    case CellLook::Blast:
+      back = own.blast;
+      over = &bomb_image;
+      break;
+    case CellLook::Uncovered:
+      over = &digitImage(cell(x, y).adjacent_mines);
+      over_at = SDL_Rect{at.x + g.digit.x, at.y + g.digit.y, 11, 10};
+      break;
+    case CellLook::Flag:
+    case CellLook::QuestionMark:
+    case CellLook::Covered:
+      back = look == CellLook::Flag ? own.closed : covered_image;  // flags are never listed as safe
+      back_at = covered;
+      over = look == CellLook::Flag ? &flag_image : (look == CellLook::QuestionMark ? &qmark_image : nullptr);
+      over_at = SDL_Rect{at.x + g.mark.x, at.y + g.mark.y, 8, 10};
+      edges = g.covered_edges;
+      break;
+  }
+  if (back != nullptr) {
+    drawFieldImage(renderer, *back, back_at);
+  }
+  if (over != nullptr) {
+    drawFieldImage(renderer, *over, over_at);
+  }
+  if (edges) {
+    paintEdges(renderer, x, y);
+  }
+}
+
+void GenericField::paintEdges(SDL_Renderer* renderer, int x, int y) {
+  if (renderer == nullptr || !isInside(x, y)) {
+    return;
+  }
+  const BoardGeometry& g = geometry_;
+  const bool lowered = g.lowered_parity >= 0 && (x & 1) == g.lowered_parity;
+  const SDL_Rect r = placed(g.edge, cellCorner(x, y));
+  for (int i = 0; i < g.images.edge_count; ++i) {
+    const BoardGeometry::Edge& edge = g.images.edges[static_cast<std::size_t>(i)];
+    const SDL_Point step = lowered ? edge.lowered : edge.raised;
+    if (!isInside(x + step.x, y + step.y) && edge.image != nullptr) {
+      drawFieldImage(renderer, *edge.image, r);
+    }
+  }
+}
+
+void GenericField::paintCells(SDL_Renderer* renderer, const SDL_Rect* clip, const std::vector<char>& safe) {
+  if (renderer == nullptr || clip == nullptr) {
+    return;
+  }
+  packBoardImages(renderer);
+  // The cells whose uncovered rectangles can meet the clip, a lowered column's included.
+  const BoardGeometry& g = geometry_;
+  const int left = g.first_corner.x + g.uncovered.x;
+  const int top = g.first_corner.y + g.uncovered.y;
+  const int x_first = std::max(1, 1 + floorDiv(clip->x - (left + g.uncovered.w) + g.pitch.x, g.pitch.x));
+  const int x_last = std::min(g.columns_on_board, 1 + floorDiv(clip->x + clip->w - 1 - left, g.pitch.x));
+  const int y_first =
+      std::max(1, 1 + floorDiv(clip->y - (top + g.lowered_drop + g.uncovered.h) + g.pitch.y, g.pitch.y));
+  const int y_last = std::min(rows, 1 + floorDiv(clip->y + clip->h - 1 - top, g.pitch.y));
+  for (int y = y_first; y <= y_last; ++y) {
+    for (int x = x_first; x <= x_last; ++x) {
+      if (isInside(x, y)) {
+        const auto index = static_cast<std::size_t>((x - 1) * rows + (y - 1));
+        paintCell(renderer, x, y, clip, index < safe.size() && safe[index] != 0);
+      }
+    }
+  }
+}
+
+void GenericField::relocateMineWith(int x, int y, const NeighbourOrder& around) {
+  if (!isInside(x, y) || !cell(x, y).has_mine) {
+    return;  // nothing to move; placing one anyway would add a mine
+  }
+  setMine(x, y, false, around(x, y));
+  std::srand(time_source());
+  placeMineAwayFrom(CellPos{x, y}, Neighbours{}, around);
+}
+
+void GenericField::clearStartAreaWith(int x, int y, const NeighbourOrder& around) {
+  if (!isInside(x, y)) {
+    return;
+  }
+  const Neighbours block = around(x, y);
+  for (const CellPos& p : block) {
+    if (isInside(p.x, p.y) && cell(p.x, p.y).has_mine) {
+      setMine(p.x, p.y, false, around(p.x, p.y));
+      placeMineAwayFrom(CellPos{x, y}, block, around);
+    }
+  }
+}
+
+void GenericField::placeMineAwayFrom(const CellPos& centre, const Neighbours& block,
+                                     const NeighbourOrder& around) {
+  auto allowed = [&](const CellPos& p) {
+    return p != centre && std::find(block.begin(), block.end(), p) == block.end() && isInside(p.x, p.y) &&
+           !cell(p.x, p.y).has_mine;
+  };
+  // The draws below end only if such a cell exists.
+  bool exists = false;
+  for (int x = 1; x <= columnsOnBoard() && !exists; ++x) {
+    for (int y = 1; y <= rows && !exists; ++y) {
+      exists = allowed(CellPos{x, y});
+    }
+  }
+  assert(exists);
+  if (!exists) {
+    return;
+  }
+  for (;;) {
+    const int x = std::rand() % columnsOnBoard() + 1;  // the column is drawn first
+    const int y = std::rand() % rows + 1;
+    if (allowed(CellPos{x, y})) {
+      setMine(x, y, true, around(x, y));
+      return;
+    }
+  }
 }
 
 void GenericField::allocateCells(int n) {

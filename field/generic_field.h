@@ -47,6 +47,69 @@ enum class CellLook {
   Covered,       // a covered cell without a mark
 };
 
+// Where a board draws each part of a cell, with which images, and what closes its outline: each
+// board names its images in its constructor and places them in computeLayout; the field draws every
+// cell of both boards from it (paintCell).
+struct BoardGeometry {
+  // Pixels a cell of column x, row y starts at (cellCorner): first_corner, plus pitch.x for each
+  // column and pitch.y for each row before it, plus lowered_drop in a lowered column.
+  SDL_Point first_corner{};
+  SDL_Point pitch{};
+  int lowered_drop = 0;
+  int lowered_parity = -1;   // columns x with x % 2 equal to it sit lower; -1: no lowered columns
+  int columns_on_board = 0;  // the cells' columns: x = 1 .. columns_on_board
+
+  // Relative to the corner. A cell is drawn where its uncovered rectangle meets the clip.
+  SDL_Rect covered{};          // closed, safe-marked and flagged cells
+  SDL_Rect uncovered{};        // the opened and the blast backgrounds
+  SDL_Rect overhang{};         // the mine and the wrong-flag cross
+  SDL_Point mark{};            // flag and question mark (8 x 10)
+  SDL_Point digit{};           // the number (11 x 10)
+  SDL_Rect edge{};             // every outline piece
+  bool covered_edges = false;  // covered cells get the outline too, not only uncovered ones
+
+  struct Edge {
+    std::unique_ptr<Image>* image = nullptr;
+    const char* file = nullptr;
+    // The neighbour whose absence calls for the piece: its offset in a raised column and in a
+    // lowered one.
+    SDL_Point raised{};
+    SDL_Point lowered{};
+  };
+  // The board's own images and their files; closed_safe is null on a board without safe marks
+  // (the closed-cell images' files are chosen by loadClosedCellImage).
+  struct Images {
+    std::unique_ptr<Image>* blast = nullptr;
+    const char* blast_file = nullptr;
+    std::unique_ptr<Image>* opened = nullptr;
+    const char* opened_file = nullptr;
+    int digit_count = 0;  // digits 1 .. digit_count: the most mines a cell can have around it
+    std::unique_ptr<Image>* closed = nullptr;
+    std::unique_ptr<Image>* closed_safe = nullptr;
+    // Outline pieces, in loading and drawing order, each drawn over a cell whose neighbour at its
+    // offset is off the board.
+    std::array<Edge, 3> edges{};
+    int edge_count = 0;
+  } images;
+};
+
+// What a board that counts rows and columns in its margins (the square board) shows besides its
+// cells: whoever repaints only what changed must follow these too.
+class LineMargins {
+ public:
+  // One entry per cell record (column-major): 1 where a covered cell carries the safe mark.
+  virtual std::vector<char> safeMarks() const = 0;
+  // False while the counts are left out of the drawing.
+  virtual bool countsShown() const = 0;
+  // Mines minus flags of every column (1..columns) and row (1..rows); element 0 is unused.
+  virtual void lineCounts(std::vector<int>& column_left, std::vector<int>& row_left) const = 0;
+  // Where the count `value` of column x (or of row y, when `column` is false) is drawn; empty for 0.
+  virtual SDL_Rect lineCountArea(SDL_Renderer* renderer, bool column, int index, int value) = 0;
+
+ protected:
+  ~LineMargins() = default;
+};
+
 class GenericField {
  public:
   // What one open step led to; the callers stop a series of openings at a mine or a win.
@@ -61,7 +124,9 @@ class GenericField {
   GenericField(const GenericField&) = delete;
   GenericField& operator=(const GenericField&) = delete;
 
-  // The nineteen board operations; their order is fixed.
+  // The nineteen board operations, in the order of the board design, which both boards follow too,
+  // so that each board reads against the design line by line; a new operation goes at the end,
+  // never between.
   virtual ~GenericField();
   virtual bool isSquareBoard() const = 0;
   virtual void reloadImages(SDL_Renderer* renderer, bool scale2x) = 0;
@@ -113,6 +178,19 @@ class GenericField {
 
   // Which look the cell (x, y), on the board, shows now.
   CellLook cellLook(int x, int y) const;
+
+  // The columns that hold cells, x = 1 .. columnsOnBoard(): `columns` on the square board, 2C - 1
+  // on the hexagonal one, where `columns` counts the C column pairs.
+  int columnsOnBoard() const { return geometry_.columns_on_board; }
+  // Where the images of cell (x, y) start.
+  SDL_Point cellCorner(int x, int y) const;
+  // Every pixel the drawing of cell (x, y) can reach, whatever it shows.
+  SDL_Rect cellReach(int x, int y) const;
+  // The clip to hand drawBoard so that it draws every cell whose images reach `area`: a cell is
+  // chosen by its uncovered rectangle, and its other images stand out of that by the overhang.
+  SDL_Rect clipReaching(const SDL_Rect& area) const;
+  // The margins' counts and the safe marks of a board that has them; null on the others.
+  LineMargins* lineMargins() const { return line_margins_; }
 
   // Column-major storage; callers check isInside first.
   Cell& cell(int x, int y);
@@ -167,7 +245,7 @@ class GenericField {
   int empty_rows_option = 0;        // 0 safe-mark completed lines, 1 open them, 2 neither
   int distribution = 0;             // 0 uniform, 1 a mine in each row and column, 2 either at random
   std::set<CellPos> pending_cells;  // opened numbers the auto-flag pass has not resolved yet
-  int columns = 0;                  // the square board's columns; the hexagonal board's column pairs
+  int columns = 0;  // square board: columns; hexagonal board: column pairs (columnsOnBoard counts columns)
   int rows = 0;
   std::array<std::unique_ptr<Image>, 8> digit_images;  // element n-1 shows n
   std::vector<Cell> cells;
@@ -187,16 +265,35 @@ class GenericField {
   void releaseChordWith(SDL_Renderer* renderer, const NeighbourOrder& order);
   void moveChordHighlight(SDL_Renderer* renderer, int x, int y, const NeighbourOrder& block);
 
-  // Reloads the images every board draws at the scale, the board's own blast and opened cells and
-  // its first `digit_count` digits included; the board reloads the rest after them.
-  void reloadSharedImages(SDL_Renderer* renderer, bool scale2x, const std::unique_ptr<Image>& blast,
-                          const std::unique_ptr<Image>& opened, int digit_count);
+  // The board's images (geometry_.images) and the four every board shares, created preferring
+  // the double-resolution files, in the order of the board's image set-up; and all of them reloaded
+  // for a window scale.
+  void loadBoardImages(SDL_Renderer* renderer, bool highlight);
+  void reloadBoardImages(SDL_Renderer* renderer, bool scale2x);
+  // Releases the board's own images, in the order they are listed in geometry_.images.
+  void releaseBoardImages();
 
   // The image of the number n, or an empty one for 0 (and for numbers the board never loaded).
   const std::unique_ptr<Image>& digitImage(int n) const;
 
-  // The images each board loads besides the shared ones, for boardImages.
-  std::vector<const std::unique_ptr<Image>*> board_images_;
+  // The drawing operations of both boards, from geometry_. paintCell is drawCell: nothing without
+  // a renderer or clip, off the board, or where the cell's uncovered rectangle misses the clip.
+  void paintCell(SDL_Renderer* renderer, int x, int y, const SDL_Rect* clip, bool safe_mark);
+  void paintEdges(SDL_Renderer* renderer, int x, int y);
+  // drawBoard's cells: every cell whose uncovered rectangle meets the clip, row by row and left to
+  // right, so that where cells overlap the later one covers the earlier. `safe` has an entry per
+  // cell record, or none.
+  void paintCells(SDL_Renderer* renderer, const SDL_Rect* clip, const std::vector<char>& safe);
+  // The first click's moves on every board: the mine of (x, y) to a random mine-free cell
+  // elsewhere, reseeding the generator first; and every mine around (x, y) out of the block that
+  // (x, y) and `around` make. Both draw the column first, then the row.
+  void relocateMineWith(int x, int y, const NeighbourOrder& around);
+  void clearStartAreaWith(int x, int y, const NeighbourOrder& around);
+  // Puts a mine on a random mine-free cell of the board that is neither `centre` nor in `block`.
+  void placeMineAwayFrom(const CellPos& centre, const Neighbours& block, const NeighbourOrder& around);
+
+  BoardGeometry geometry_;
+  LineMargins* line_margins_ = nullptr;
 
   // One mine-free cell became Open.
   void countOpenedSafeCell();

@@ -23,9 +23,19 @@ HexGameField::HexGameField(int width_px, int height_px, Uint32 event_type, SDL_R
                            bool highlight)
     : GenericField(width_px, height_px, event_type, renderer) {
   blue = highlight;
-  board_images_ = {
-      &blast_image,         &opened_image, &closed_image, &bottom_edge_image, &right_bottom_edge_image,
-      &right_top_edge_image};
+  // The right-hand neighbours sit level with the cell and a row up in a raised column, a row down
+  // and level in a lowered one.
+  geometry_.images = {&blast_image,
+                      "cell5_blast.png",
+                      &opened_image,
+                      "cell5_empty.png",
+                      6,  // six neighbours at most
+                      &closed_image,
+                      nullptr,
+                      {{{&bottom_edge_image, "hex_bottom.png", {0, 1}, {0, 1}},
+                        {&right_bottom_edge_image, "hex_right_bottom.png", {1, 0}, {1, 1}},
+                        {&right_top_edge_image, "hex_right_top.png", {1, -1}, {1, 0}}}},
+                      3};
   if (initHexImages(renderer, highlight)) {
     computeLayout();
   }
@@ -33,39 +43,8 @@ HexGameField::HexGameField(int width_px, int height_px, Uint32 event_type, SDL_R
 
 HexGameField::~HexGameField() {
   SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "HexGame destructor entered");
-  blast_image.reset();
-  opened_image.reset();
-  closed_image.reset();
-  bottom_edge_image.reset();
-  right_bottom_edge_image.reset();
-  right_top_edge_image.reset();
+  releaseBoardImages();
   SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "HexGame destructor exit\n");
-}
-
-bool HexGameField::initHexImages(SDL_Renderer* renderer, bool highlight) {
-  // Double resolution first: the application reloads everything for the actual scale right after.
-  blast_image = loadFieldImage(renderer, "cell5_blast.png", true);
-  opened_image = loadFieldImage(renderer, "cell5_empty.png", true);
-  loadDigitImages(*this, renderer, 6, true);  // six neighbours at most
-  loadClosedCellImage(renderer, highlight);
-  bottom_edge_image = loadFieldImage(renderer, "hex_bottom.png", true);
-  right_bottom_edge_image = loadFieldImage(renderer, "hex_right_bottom.png", true);
-  right_top_edge_image = loadFieldImage(renderer, "hex_right_top.png", true);
-  return true;
-}
-
-void HexGameField::reloadImages(SDL_Renderer* renderer, bool scale2x) {
-  reloadSharedImages(renderer, scale2x, blast_image, opened_image, 6);
-  reloadFieldImage(closed_image, renderer, scale2x);
-  reloadFieldImage(bottom_edge_image, renderer, scale2x);
-  reloadFieldImage(right_bottom_edge_image, renderer, scale2x);
-  reloadFieldImage(right_top_edge_image, renderer, scale2x);
-}
-
-void HexGameField::loadClosedCellImage(SDL_Renderer* renderer, bool highlight) {
-  images_version = nextImagesVersion();
-  closed_image.reset();
-  closed_image = loadFieldImage(renderer, highlight ? "cell6.png" : "cell5.png", true);
 }
 
 void HexGameField::computeLayout() {
@@ -75,6 +54,25 @@ void HexGameField::computeLayout() {
   allocateCells(2 * columnPairs() * rows);
   origin_x = (width - 32 * columnPairs() - 12) / 2 - 1;
   origin_y = (height - 18 * rows - 67) / 2 - 1;
+  BoardGeometry& g = geometry_;
+  g.first_corner = SDL_Point{origin_x + 14, origin_y + 57};  // cell (1, 1) of a raised column
+  g.pitch = SDL_Point{16, 18};
+  g.lowered_drop = 9;
+  g.lowered_parity = raised_parity ? 0 : 1;
+  g.columns_on_board = 2 * columnPairs() - 1;
+  g.covered = SDL_Rect{0, 0, 20, 18};
+  g.uncovered = SDL_Rect{-1, 0, 22, 19};
+  g.overhang = SDL_Rect{0, 0, 20, 18};
+  g.mark = SDL_Point{6, 4};
+  g.digit = SDL_Point{5, 4};
+  g.edge = SDL_Rect{-1, 0, 22, 19};
+  g.covered_edges = false;  // covered cells stand proud of the outline
+}
+
+void HexGameField::loadClosedCellImage(SDL_Renderer* renderer, bool highlight) {
+  images_version = nextImagesVersion();
+  closed_image.reset();
+  closed_image = loadFieldImage(renderer, highlight ? "cell6.png" : "cell5.png", true);
 }
 
 bool HexGameField::isInside(int x, int y) const {
@@ -121,13 +119,15 @@ Neighbours HexGameField::chordNeighbours(int x, int y) const {
 }
 
 SDL_Rect HexGameField::closedRect(int x, int y) const {
-  const int top = origin_y + 18 * y + 39 + (isRaised(x) ? 0 : 9);
-  return SDL_Rect{16 * x + origin_x - 2, top, 20, 18};
+  const SDL_Point at = cellCorner(x, y);
+  return SDL_Rect{at.x + geometry_.covered.x, at.y + geometry_.covered.y, geometry_.covered.w,
+                  geometry_.covered.h};
 }
 
 SDL_Rect HexGameField::openRect(int x, int y) const {
-  const SDL_Rect r = closedRect(x, y);
-  return SDL_Rect{r.x - 1, r.y, 22, 19};
+  const SDL_Point at = cellCorner(x, y);
+  return SDL_Rect{at.x + geometry_.uncovered.x, at.y + geometry_.uncovered.y, geometry_.uncovered.w,
+                  geometry_.uncovered.h};
 }
 
 void HexGameField::pixelToCell(int px, int py, int& x, int& y) const {
@@ -177,41 +177,11 @@ void HexGameField::placeMines() {
 }
 
 void HexGameField::relocateMine(int x, int y) {
-  if (!isInside(x, y) || !cell(x, y).has_mine) {
-    return;  // nothing to move; placing one anyway would add a mine
-  }
-  setMine(x, y, false, neighbours(x, y));
-  std::srand(time_source());
-  for (;;) {
-    const CellPos p = drawPosition();
-    if (p != CellPos{x, y} && isInside(p.x, p.y) && !cell(p.x, p.y).has_mine) {
-      setMine(p.x, p.y, true, neighbours(p.x, p.y));
-      return;
-    }
-  }
+  relocateMineWith(x, y, [this](int cx, int cy) { return neighbours(cx, cy); });
 }
 
 void HexGameField::clearStartArea(int x, int y) {
-  if (!isInside(x, y)) {
-    return;
-  }
-  const Neighbours around = neighbours(x, y);
-  auto near_click = [&](const CellPos& p) {
-    return p == CellPos{x, y} || std::find(around.begin(), around.end(), p) != around.end();
-  };
-  for (const CellPos& n : around) {
-    if (!isInside(n.x, n.y) || !cell(n.x, n.y).has_mine) {
-      continue;
-    }
-    setMine(n.x, n.y, false, neighbours(n.x, n.y));
-    for (;;) {
-      const CellPos p = drawPosition();
-      if (!near_click(p) && isInside(p.x, p.y) && !cell(p.x, p.y).has_mine) {
-        setMine(p.x, p.y, true, neighbours(p.x, p.y));
-        break;
-      }
-    }
-  }
+  clearStartAreaWith(x, y, [this](int cx, int cy) { return neighbours(cx, cy); });
 }
 
 bool HexGameField::tryAutoFlag(SDL_Renderer* renderer, int x, int y) {
@@ -242,102 +212,26 @@ void HexGameField::releaseChord(SDL_Renderer* renderer) {
   releaseChordWith(renderer, [this](int cx, int cy) { return chordNeighbours(cx, cy); });
 }
 
+bool HexGameField::initHexImages(SDL_Renderer* renderer, bool highlight) {
+  // Double resolution first: the application reloads everything for the actual scale right after.
+  loadBoardImages(renderer, highlight);
+  return true;
+}
+
+void HexGameField::reloadImages(SDL_Renderer* renderer, bool scale2x) {
+  reloadBoardImages(renderer, scale2x);
+}
+
 void HexGameField::drawCell(SDL_Renderer* renderer, int x, int y, const SDL_Rect* clip, bool safe_mark) {
-  (void)safe_mark;  // no completed lines on this board
-  if (renderer == nullptr || clip == nullptr || !isInside(x, y)) {
-    return;
-  }
-  const SDL_Rect open_rect = openRect(x, y);
-  if (!SDL_HasIntersection(&open_rect, clip)) {
-    return;
-  }
-  const SDL_Rect closed_rect = closedRect(x, y);
-  const SDL_Rect mark_rect{closed_rect.x + 6, closed_rect.y + 4, 8, 10};
-  switch (cellLook(x, y)) {
-    case CellLook::Sunken:
-      drawFieldImage(renderer, opened_image, open_rect);
-      break;
-    case CellLook::Mine:
-      drawFieldImage(renderer, opened_image, open_rect);
-      drawFieldImage(renderer, bomb_image, closed_rect);
-      break;
-    case CellLook::WrongFlag:
-      drawFieldImage(renderer, opened_image, open_rect);
-      drawFieldImage(renderer, error_image, closed_rect);
-      break;
-    case CellLook::Blast:
-      drawFieldImage(renderer, blast_image, open_rect);
-      drawFieldImage(renderer, bomb_image, closed_rect);
-      break;
-    case CellLook::Uncovered:
-      drawFieldImage(renderer, opened_image, open_rect);
-      drawFieldImage(renderer, digitImage(cell(x, y).adjacent_mines),
-                     SDL_Rect{closed_rect.x + 5, closed_rect.y + 4, 11, 10});
-      break;
-    // Covered cells stand proud of the outline, so they get no edges.
-    case CellLook::Flag:
-      drawFieldImage(renderer, closed_image, closed_rect);
-      drawFieldImage(renderer, flag_image, mark_rect);
-      return;
-    case CellLook::QuestionMark:
-      drawFieldImage(renderer, closed_image, closed_rect);
-      drawFieldImage(renderer, qmark_image, mark_rect);
-      return;
-    case CellLook::Covered:
-      drawFieldImage(renderer, closed_image, closed_rect);
-      return;
-  }
-  drawEdges(renderer, x, y);
+  paintCell(renderer, x, y, clip, safe_mark);  // no safe-mark image here: the mark changes nothing
 }
 
 void HexGameField::drawEdges(SDL_Renderer* renderer, int x, int y) {
-  if (renderer == nullptr || !isInside(x, y)) {
-    return;
-  }
-  // The right-hand neighbours of (x, y) are (x + 1, t − 1) above and (x + 1, t) below.
-  const int t = isRaised(x) ? y : y + 1;
-  const bool below = isInside(x, y + 1);
-  const bool right_below = isInside(x + 1, t);
-  const bool right_above = isInside(x + 1, t - 1);
-  if (below && right_below && right_above) {
-    return;
-  }
-  const SDL_Rect r = openRect(x, y);
-  if (!below) {
-    drawFieldImage(renderer, bottom_edge_image, r);
-  }
-  if (!right_below) {
-    drawFieldImage(renderer, right_bottom_edge_image, r);
-  }
-  if (!right_above) {
-    drawFieldImage(renderer, right_top_edge_image, r);
-  }
+  paintEdges(renderer, x, y);
 }
 
 void HexGameField::drawBoard(SDL_Renderer* renderer, const SDL_Rect* clip) {
-  if (renderer == nullptr || clip == nullptr) {
-    return;
-  }
-  packBoardImages(renderer);
-  // Six pixels more on each side catch the overlapping cells of the neighbouring columns.
-  int x0 = 0;
-  int y0 = 0;
-  int x1 = 0;
-  int y1 = 0;
-  pixelToCell(clip->x - kBoardPanelCorner.x - 6, clip->y - kBoardPanelCorner.y, x0, y0);
-  pixelToCell(clip->x + clip->w - kBoardPanelCorner.x + 6, clip->y + clip->h - kBoardPanelCorner.y, x1, y1);
-  const int x_first = std::max(x0, 1);
-  const int x_last = std::min(x1, columnsOnBoard());
-  const int y_first = std::max(y0 - 1, 1);
-  const int y_last = std::min(y1 + 1, rows);
-  // Row by row, left to right: where open cells overlap, the later one covers the earlier.
-  for (int y = y_first; y <= y_last; ++y) {
-    for (int x = x_first; x <= x_last; ++x) {
-      if (isInside(x, y)) {
-        drawCell(renderer, x, y, clip, false);
-      }
-    }
-  }
+  paintCells(renderer, clip, {});
 }
 
 }  // namespace orlvane

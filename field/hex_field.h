@@ -21,17 +21,24 @@ class HexGameField : public GenericField {
   bool isSquareBoard() const override { return false; }
   void reloadImages(SDL_Renderer* renderer, bool scale2x) override;
   void loadClosedCellImage(SDL_Renderer* renderer, bool highlight) override;
+  // Raised columns hold rows 1 .. R, lowered ones 1 .. R - 1; with the odd columns raised the two
+  // outer columns lose their end cells.
   bool isInside(int x, int y) const override;
+  // The left four pixels of a column are split along the slanted edges.
   void pixelToCell(int px, int py, int& x, int& y) const override;
   bool tryAutoFlag(SDL_Renderer* renderer, int x, int y) override;
+  // Uniform only: two draws a position until it is free and on the board.
   void placeMines() override;
   void relocateMine(int x, int y) override;
   void clearStartArea(int x, int y) override;
+  // Row by row.
   void flagAllMines(SDL_Renderer* renderer) override;
   void floodOpen(SDL_Renderer* renderer, int x, int y) override;
   void setChordHighlight(SDL_Renderer* renderer, int x, int y) override;
   void drawBoard(SDL_Renderer* renderer, const SDL_Rect* clip) override;
+  // safe_mark changes nothing: no line is ever completed here.
   void drawCell(SDL_Renderer* renderer, int x, int y, const SDL_Rect* clip, bool safe_mark) override;
+  // C column pairs and R rows in the window the game builds; which columns are raised.
   void computeLayout() override;
   void releaseChord(SDL_Renderer* renderer) override;
   // Completed rows and columns mean nothing on offset columns.
@@ -42,9 +49,9 @@ class HexGameField : public GenericField {
   // The outline of the board's bottom and right borders, over an uncovered cell.
   void drawEdges(SDL_Renderer* renderer, int x, int y);
 
-  // On this board `columns` holds the number of column pairs, C; the board has 2C - 1 columns.
+  // On this board `columns` holds the number of column pairs, C; the board has 2C - 1 columns
+  // (columnsOnBoard).
   int columnPairs() const { return columns; }
-  int columnsOnBoard() const { return 2 * columnPairs() - 1; }
   // The cells on the board, N; the arrays hold `cell_count` = 2CR records, more than N.
   int cellsOnBoard() const;
   // Raised columns sit half a cell higher than their lowered neighbours.

@@ -1,6 +1,8 @@
 // The captions of the square board's row and column mine counts, rendered once and kept.
 #include "field/line_counts.h"
 
+#include "gfx/log.h"
+
 namespace orlvane {
 
 namespace {
@@ -9,12 +11,59 @@ constexpr int kCaptionPoints = 16;
 constexpr SDL_Color kNegativeColumn{192, 0, 0, 0};  // stored with alpha 0, drawn opaque
 constexpr SDL_Color kBlack{0, 0, 0, 0};
 
+// Where UILabel::drawHalf puts the label: even sizes halved, centred with the quarter rounded up.
+SDL_Rect halfPlace(const UILabel& label, int cx, int cy) {
+  return SDL_Rect{cx - (label.text_width + 3) / 4, cy - (label.rect.h + 3) / 4, (label.text_width & ~1) / 2,
+                  (label.rect.h & ~1) / 2};
+}
+
+// Texels (2i + 1, 2j + 1) of the label's double-size rendering, the ones the software renderer's
+// own halving copies. Null, logged, when a step fails.
+SDL_Texture* halveText(SDL_Renderer* renderer, TTF_Font* font, const std::u16string& text, SDL_Color colour) {
+  colour.a = 255;  // as renderText draws it
+  SDL_Surface* rendered =
+      TTF_RenderUNICODE_Blended(font, reinterpret_cast<const Uint16*>(text.c_str()), colour);
+  SDL_Surface* full =
+      rendered != nullptr ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  SDL_FreeSurface(rendered);
+  SDL_Surface* half =
+      full != nullptr && full->w >= 2 && full->h >= 2
+          ? SDL_CreateRGBSurfaceWithFormat(0, full->w / 2, full->h / 2, 32, SDL_PIXELFORMAT_ARGB8888)
+          : nullptr;
+  SDL_Texture* texture = nullptr;
+  if (half != nullptr) {
+    for (int y = 0; y < half->h; ++y) {
+      const auto* from = reinterpret_cast<const Uint32*>(
+          static_cast<const Uint8*>(full->pixels) + static_cast<std::ptrdiff_t>(2 * y + 1) * full->pitch);
+      auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(half->pixels) +
+                                           static_cast<std::ptrdiff_t>(y) * half->pitch);
+      for (int x = 0; x < half->w; ++x) {
+        to[x] = from[2 * x + 1];
+      }
+    }
+    texture = SDL_CreateTextureFromSurface(renderer, half);
+  }
+  if (texture == nullptr || SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND) != 0) {
+    logSdlError("Count caption not halved: %s");
+    SDL_DestroyTexture(texture);
+    texture = nullptr;
+  }
+  SDL_FreeSurface(half);
+  SDL_FreeSurface(full);
+  return texture;
+}
+
 }  // namespace
 
-UILabel* LineCountCaptions::caption(SDL_Renderer* renderer, int value, bool red) {
+bool LineCountCaptions::halve_on_software = false;
+
+LineCountCaptions::Caption* LineCountCaptions::caption(SDL_Renderer* renderer, int value, bool red) {
   if (renderer != captions_renderer) {
     captions.clear();
     captions_renderer = renderer;
+    SDL_RendererInfo info{};
+    software_renderer =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   }
   if (!font) {
     font = std::make_unique<SDLFont>("assets/nasalization-free.otf", kCaptionPoints);
@@ -22,31 +71,55 @@ UILabel* LineCountCaptions::caption(SDL_Renderer* renderer, int value, bool red)
   if (font->font == nullptr) {
     return nullptr;
   }
-  std::unique_ptr<UILabel>& label = captions[{value, red}];
-  if (!label) {
+  Caption& c = captions[{value, red}];
+  if (!c.label) {
     char text[20];
     formatText(text, sizeof text, " %d ", value);
-    label =
+    c.label =
         std::make_unique<UILabel>(widen(text), font->font, red ? kNegativeColumn : kBlack, renderer, 0, 0, 0);
   }
-  return label.get();
+  return &c;
+}
+
+SDL_Texture* LineCountCaptions::halvedPicture(SDL_Renderer* renderer, Caption& c) {
+  // At two window pixels per logical pixel the label is copied whole, one texel per pixel.
+  float scale_x = 1;
+  float scale_y = 1;
+  SDL_RenderGetScale(renderer, &scale_x, &scale_y);
+  if (scale_x >= 2 || scale_y >= 2 || (software_renderer && !halve_on_software)) {
+    return nullptr;
+  }
+  // Halving on the fly, a renderer that samples at pixel centres lands exactly between two texels,
+  // and which one it takes changes with where the caption is drawn: one count would show in several
+  // pictures across the margins, and again in others where a repaint cuts it. The software
+  // renderer always takes the second texel of each pair and blends exactly as for the whole
+  // picture, so it halves on its own.
+  if (!c.halving_tried) {
+    c.halving_tried = true;
+    c.halved.reset(halveText(renderer, font->font, c.label->text, c.label->colour));
+  }
+  return c.halved.get();
 }
 
 void LineCountCaptions::draw(SDL_Renderer* renderer, int value, bool red, int cx, int cy) {
-  if (UILabel* label = caption(renderer, value, red)) {
-    label->drawHalf(cx, cy);
+  Caption* c = caption(renderer, value, red);
+  if (c == nullptr || c->label->texture == nullptr) {
+    return;
+  }
+  if (SDL_Texture* halved = halvedPicture(renderer, *c)) {
+    const SDL_Rect target = halfPlace(*c->label, cx, cy);
+    SDL_RenderCopy(renderer, halved, nullptr, &target);
+  } else {
+    c->label->drawHalf(cx, cy);
   }
 }
 
 SDL_Rect LineCountCaptions::area(SDL_Renderer* renderer, int value, bool red, int cx, int cy) {
-  const UILabel* label = caption(renderer, value, red);
-  if (label == nullptr || label->texture == nullptr) {
+  const Caption* c = caption(renderer, value, red);
+  if (c == nullptr || c->label->texture == nullptr) {
     return SDL_Rect{0, 0, 0, 0};
   }
-  // As UILabel::drawHalf places it: even sizes halved, centred with the quarter rounded up.
-  const int w = label->text_width & ~1;
-  const int h = label->rect.h & ~1;
-  return SDL_Rect{cx - (label->text_width + 3) / 4, cy - (label->rect.h + 3) / 4, w / 2, h / 2};
+  return halfPlace(*c->label, cx, cy);
 }
 
 }  // namespace orlvane

@@ -24,12 +24,28 @@ class LineCountCaptions {
   // The rectangle draw() covers; empty without the font or the caption.
   SDL_Rect area(SDL_Renderer* renderer, int value, bool red, int cx, int cy);
 
+  // Test hook: the software renderer draws the halved pictures too, as the other renderers do.
+  static bool halve_on_software;
+
  private:
-  UILabel* caption(SDL_Renderer* renderer, int value, bool red);
+  struct TextureDeleter {
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+  };
+  struct Caption {
+    std::unique_ptr<UILabel> label;  // the double-size rendering
+    // Every second texel of it, made the first time a window shows the caption at one pixel per
+    // logical pixel; null until then, and when it cannot be made.
+    std::unique_ptr<SDL_Texture, TextureDeleter> halved;
+    bool halving_tried = false;
+  };
+  Caption* caption(SDL_Renderer* renderer, int value, bool red);
+  // The halved picture when the renderer should draw that instead of halving the label itself.
+  SDL_Texture* halvedPicture(SDL_Renderer* renderer, Caption& caption);
 
   std::unique_ptr<SDLFont> font;  // opened on the first draw: rule-only boards never need it
   SDL_Renderer* captions_renderer = nullptr;
-  std::map<std::pair<int, bool>, std::unique_ptr<UILabel>> captions;
+  bool software_renderer = false;  // captions_renderer is SDL's software renderer
+  std::map<std::pair<int, bool>, Caption> captions;
 };
 
 }  // namespace orlvane

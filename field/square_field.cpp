@@ -52,8 +52,17 @@ SquareGameField::SquareGameField(int width_px, int height_px, Uint32 event_type,
                                  bool highlight)
     : GenericField(width_px, height_px, event_type, renderer) {
   blue = highlight;
-  board_images_ = {&blast_image,       &opened_image,      &closed_image,
-                   &closed_safe_image, &bottom_edge_image, &right_edge_image};
+  line_margins_ = this;
+  geometry_.images = {&blast_image,
+                      "blast_square.png",
+                      &opened_image,
+                      "opened_square.png",
+                      8,
+                      &closed_image,
+                      &closed_safe_image,
+                      {{{&bottom_edge_image, "bottom_square.png", {0, 1}, {0, 1}},
+                        {&right_edge_image, "right_square.png", {1, 0}, {1, 0}}}},
+                      2};
   if (initSquareImages(renderer, highlight)) {
     computeLayout();
   }
@@ -61,31 +70,17 @@ SquareGameField::SquareGameField(int width_px, int height_px, Uint32 event_type,
 
 SquareGameField::~SquareGameField() {
   SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "SquaresGame destructor entered");
-  blast_image.reset();
-  opened_image.reset();
-  closed_image.reset();
-  closed_safe_image.reset();
-  bottom_edge_image.reset();
-  right_edge_image.reset();
+  releaseBoardImages();
   SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "SquaresGame destructor exit\n");
 }
 
 bool SquareGameField::initSquareImages(SDL_Renderer* renderer, bool highlight) {
-  blast_image = loadFieldImage(renderer, "blast_square.png", true);
-  opened_image = loadFieldImage(renderer, "opened_square.png", true);
-  loadDigitImages(*this, renderer, 8, true);
-  loadClosedCellImage(renderer, highlight);
-  bottom_edge_image = loadFieldImage(renderer, "bottom_square.png", true);
-  right_edge_image = loadFieldImage(renderer, "right_square.png", true);
+  loadBoardImages(renderer, highlight);
   return true;
 }
 
 void SquareGameField::reloadImages(SDL_Renderer* renderer, bool scale2x) {
-  reloadSharedImages(renderer, scale2x, blast_image, opened_image, 8);
-  reloadFieldImage(closed_image, renderer, scale2x);
-  reloadFieldImage(closed_safe_image, renderer, scale2x);
-  reloadFieldImage(bottom_edge_image, renderer, scale2x);
-  reloadFieldImage(right_edge_image, renderer, scale2x);
+  reloadBoardImages(renderer, scale2x);
 }
 
 void SquareGameField::loadClosedCellImage(SDL_Renderer* renderer, bool highlight) {
@@ -112,6 +107,18 @@ void SquareGameField::computeLayout() {
   allocateCells(columns * rows);
   origin_x = (width - 16 * columns - 14) / 2 + 14;
   origin_y = (height - 16 * rows - 81) / 2 + 69;
+  BoardGeometry& g = geometry_;
+  g.first_corner = SDL_Point{origin_x, origin_y};
+  g.pitch = SDL_Point{16, 16};
+  g.columns_on_board = columns;
+  g.covered = SDL_Rect{0, 0, 16, 16};
+  g.uncovered = SDL_Rect{0, 0, 16, 16};
+  g.overhang = SDL_Rect{-2, -1, 20, 18};
+  g.mark = SDL_Point{4, 3};
+  g.digit = SDL_Point{3, 3};
+  // One pixel over the cell to the right and below, closing the outline of the last row and column.
+  g.edge = SDL_Rect{0, 0, 17, 17};
+  g.covered_edges = true;
 }
 
 void SquareGameField::setSquareMine(int x, int y, bool mine) {
@@ -178,48 +185,11 @@ void SquareGameField::placeMines() {
 }
 
 void SquareGameField::relocateMine(int x, int y) {
-  if (!isInside(x, y) || !cell(x, y).has_mine) {
-    return;  // nothing to move; placing one anyway would add a mine
-  }
-  assert(safe_cells_left >= 1);  // somewhere else to put it
-  setSquareMine(x, y, false);
-  std::srand(time_source());
-  for (;;) {
-    const int tx = std::rand() % columns + 1;
-    const int ty = std::rand() % rows + 1;
-    if ((tx != x || ty != y) && isInside(tx, ty) && !cell(tx, ty).has_mine) {
-      setSquareMine(tx, ty, true);
-      return;
-    }
-  }
+  relocateMineWith(x, y, around);
 }
 
 void SquareGameField::clearStartArea(int x, int y) {
-  if (!isInside(x, y)) {
-    return;
-  }
-  int block_cells = 1;
-  for (const CellPos& p : around(x, y)) {
-    block_cells += isInside(p.x, p.y) ? 1 : 0;
-  }
-  for (const CellPos& p : around(x, y)) {
-    if (!isInside(p.x, p.y) || !cell(p.x, p.y).has_mine) {
-      continue;
-    }
-    // Each mine moved out of the block frees a cell in it, so the draws end as long as the
-    // mine-free cells alone could fill the block.
-    assert(safe_cells_left >= block_cells);
-    setSquareMine(p.x, p.y, false);
-    for (;;) {
-      const int tx = std::rand() % columns + 1;
-      const int ty = std::rand() % rows + 1;
-      const bool outside_block = std::abs(tx - x) >= 2 || std::abs(ty - y) >= 2;
-      if (outside_block && isInside(tx, ty) && !cell(tx, ty).has_mine) {
-        setSquareMine(tx, ty, true);
-        break;
-      }
-    }
-  }
+  clearStartAreaWith(x, y, around);
 }
 
 void SquareGameField::floodOpen(SDL_Renderer* renderer, int x, int y) {
@@ -326,90 +296,16 @@ void SquareGameField::autoOpenCompletedLines(SDL_Renderer* renderer) {
 }
 
 void SquareGameField::drawCell(SDL_Renderer* renderer, int x, int y, const SDL_Rect* clip, bool safe_mark) {
-  if (renderer == nullptr || clip == nullptr || !isInside(x, y)) {
-    return;
-  }
-  const SDL_Rect r{origin_x + 16 * (x - 1), origin_y + 16 * (y - 1), 16, 16};
-  if (SDL_HasIntersection(&r, clip) == SDL_FALSE) {
-    return;
-  }
-  const SDL_Rect mine_rect{r.x - 2, r.y - 1, 20, 18};
-  const SDL_Rect mark_rect{r.x + 4, r.y + 3, 8, 10};
-  const std::unique_ptr<Image>& covered = safe_mark ? closed_safe_image : closed_image;
-  switch (cellLook(x, y)) {
-    case CellLook::Sunken:
-      drawFieldImage(renderer, opened_image, r);
-      break;
-    case CellLook::Mine:
-      drawFieldImage(renderer, opened_image, r);
-      drawFieldImage(renderer, bomb_image, mine_rect);
-      break;
-    case CellLook::WrongFlag:
-      drawFieldImage(renderer, opened_image, r);
-      drawFieldImage(renderer, error_image, mine_rect);
-      break;
-    case CellLook::Blast:
-      drawFieldImage(renderer, blast_image, r);
-      drawFieldImage(renderer, bomb_image, mine_rect);
-      break;
-    case CellLook::Uncovered:
-      drawFieldImage(renderer, opened_image, r);
-      drawFieldImage(renderer, digitImage(cell(x, y).adjacent_mines), SDL_Rect{r.x + 3, r.y + 3, 11, 10});
-      break;
-    case CellLook::Flag:
-      drawFieldImage(renderer, closed_image, r);  // flagged cells are never listed as safe
-      drawFieldImage(renderer, flag_image, mark_rect);
-      break;
-    case CellLook::QuestionMark:
-      drawFieldImage(renderer, covered, r);
-      drawFieldImage(renderer, qmark_image, mark_rect);
-      break;
-    case CellLook::Covered:
-      drawFieldImage(renderer, covered, r);
-      break;
-  }
-  drawEdges(renderer, x, y);
+  paintCell(renderer, x, y, clip, safe_mark);
 }
 
 void SquareGameField::drawEdges(SDL_Renderer* renderer, int x, int y) {
-  const bool below = isInside(x, y + 1);
-  const bool right = isInside(x + 1, y);
-  if (below && right) {
-    return;
-  }
-  const SDL_Rect r{origin_x + 16 * (x - 1), origin_y + 16 * (y - 1), 17, 17};
-  if (!below) {
-    drawFieldImage(renderer, bottom_edge_image, r);
-  }
-  if (!right) {
-    drawFieldImage(renderer, right_edge_image, r);
-  }
+  paintEdges(renderer, x, y);
 }
 
 void SquareGameField::drawBoard(SDL_Renderer* renderer, const SDL_Rect* clip) {
-  if (renderer == nullptr || clip == nullptr) {
-    return;
-  }
-  packBoardImages(renderer);
-  int x0 = 0;
-  int y0 = 0;
-  int x1 = 0;
-  int y1 = 0;
-  pixelToCell(clip->x - kBoardPanelCorner.x, clip->y - kBoardPanelCorner.y, x0, y0);
-  pixelToCell(clip->x + clip->w - kBoardPanelCorner.x, clip->y + clip->h - kBoardPanelCorner.y, x1, y1);
-  x0 = std::max(x0, 1);
-  y0 = std::max(y0, 1);
-  x1 = std::min(x1, columns);
-  y1 = std::min(y1, rows);
-  const std::vector<char> safe = safeMarks();
-  for (int y = y0; y <= y1; ++y) {
-    for (int x = x0; x <= x1; ++x) {
-      if (isInside(x, y)) {
-        drawCell(renderer, x, y, clip, safe[static_cast<std::size_t>((x - 1) * rows + (y - 1))] != 0);
-      }
-    }
-  }
-  if (show_line_counts) {
+  paintCells(renderer, clip, safeMarks());
+  if (renderer != nullptr && clip != nullptr && show_line_counts) {
     drawLineCounts(renderer, *clip);
   }
 }

@@ -9,27 +9,36 @@
 
 namespace orlvane {
 
-class SquareGameField : public GenericField {
+class SquareGameField : public GenericField, public LineMargins {
  public:
   SquareGameField(int width, int height, Uint32 app_event_type, SDL_Renderer* renderer, bool blue);
   ~SquareGameField() override;
 
   bool isSquareBoard() const override { return true; }
   void reloadImages(SDL_Renderer* renderer, bool scale2x) override;
+  // Plain or highlighted, and the safe-marked image the first time.
   void loadClosedCellImage(SDL_Renderer* renderer, bool highlight) override;
+  // 1 <= x <= columns and 1 <= y <= rows.
   bool isInside(int x, int y) const override;
+  // Whole cells of 16 pixels from the origin, rounded down; not clamped.
   void pixelToCell(int px, int py, int& x, int& y) const override;
   bool tryAutoFlag(SDL_Renderer* renderer, int x, int y) override;
+  // Uniform, or a mine in each row and column first (distribution 1, or 2 by a coin).
   void placeMines() override;
   void relocateMine(int x, int y) override;
+  // Empties the 3 x 3 block around the click.
   void clearStartArea(int x, int y) override;
   void flagAllMines(SDL_Renderer* renderer) override;
   void floodOpen(SDL_Renderer* renderer, int x, int y) override;
+  // The chord sinks the 3 x 3 block.
   void setChordHighlight(SDL_Renderer* renderer, int x, int y) override;
+  // The cells, then the counts in the margins.
   void drawBoard(SDL_Renderer* renderer, const SDL_Rect* clip) override;
+  // With safe_mark, a covered cell shows the green image of a completed line.
   void drawCell(SDL_Renderer* renderer, int x, int y, const SDL_Rect* clip, bool safe_mark) override;
   void computeLayout() override;
   void releaseChord(SDL_Renderer* renderer) override;
+  // Lines whose mines are all flagged: opened under empty_rows_option 1, and by a click under 0.
   void autoOpenCompletedLines(SDL_Renderer* renderer) override;
   void openCompletedLines(int x, int y, SDL_Renderer* renderer) override;
 
@@ -49,12 +58,10 @@ class SquareGameField : public GenericField {
   // The openable cells of every row and column whose mines are all flagged and that still has a
   // Closed cell: columns first, then rows; a cell in both is listed twice.
   std::vector<CellPos> completedLineCells() const;
-  // One entry per cell record (column-major): 1 where a covered cell carries the safe mark.
-  std::vector<char> safeMarks() const;
-  // Mines minus flags of every column (1..columns) and row (1..rows); element 0 is unused.
-  void lineCounts(std::vector<int>& column_left, std::vector<int>& row_left) const;
-  // Where the count `value` of column x (or of row y, when `column` is false) is drawn; empty for 0.
-  SDL_Rect lineCountArea(SDL_Renderer* renderer, bool column, int index, int value);
+  std::vector<char> safeMarks() const override;
+  bool countsShown() const override { return show_line_counts; }
+  void lineCounts(std::vector<int>& column_left, std::vector<int>& row_left) const override;
+  SDL_Rect lineCountArea(SDL_Renderer* renderer, bool column, int index, int value) override;
   // Places or removes the mine of (x, y), keeping the numbers around it right.
   void setSquareMine(int x, int y, bool mine);
 

@@ -29,8 +29,8 @@ const test::BoardText kBoard = {
 
 // Painting only the changed areas into the window's own pixels; keeping the picture in a texture
 // (what renderers that swap whole frames use); and the first again with the board's images packed
-// into one texture (what the accelerated renderers draw from), against full repaints from the
-// images' own textures.
+// into one texture and the count captions halved beforehand (what the accelerated renderers draw
+// from), against full repaints from the images' own textures.
 enum class Way { Texture, WindowPixels, PackedImages };
 
 class FrameTest : public ::testing::TestWithParam<Way>, protected test::AppMouse {
@@ -40,6 +40,7 @@ class FrameTest : public ::testing::TestWithParam<Way>, protected test::AppMouse
     app.settings.empty_rows_option = 0;  // completed lines get the safe mark
     app.use_window_pixels = GetParam() != Way::Texture;
     GenericField::pack_images_on_software = GetParam() == Way::PackedImages;
+    LineCountCaptions::halve_on_software = GetParam() == Way::PackedImages;
     const SDL_Point size = logicalSize(false, 20, 10);
     ASSERT_TRUE(app.init(false, true, size.x, size.y, true));
     ASSERT_EQ(app.presenter.mode(), WindowPresenter::Mode::Surface);  // the test renderer's
@@ -49,6 +50,7 @@ class FrameTest : public ::testing::TestWithParam<Way>, protected test::AppMouse
   void TearDown() override {
     app.cleanup();
     GenericField::pack_images_on_software = false;
+    LineCountCaptions::halve_on_software = false;
   }
 
   // The board drawn as text, on the application's renderer and scale, with the game's options.
@@ -320,6 +322,140 @@ TEST_P(AreaFrameTest, SmallChangesShowOnlyTheirAreas) {
   expectSameAsFullRepaint("after the small frames");
 }
 
+// A lost game with every look a cell has: numbers, a blast, mines, flags right and wrong, question
+// marks, safe marks (column 14's one mine is flagged), and margins with counts of one and two digits,
+// a red one above column 6 and a black negative one beside row 6.
+const test::BoardText kLostBoard = {
+    "oo*..x****!**F*.*.**", "o**..x.........*....", "ooo.......B.........", "..........o.*.......",
+    ".....?....o.........", "*....x...xx.........", "..*.................", "........*...........",
+    "....*...........*...", "*..................*",
+};
+
+// Clip rectangles that stop part-way through `r`: each one-pixel column and row across it, from a
+// pixel before it to a pixel after, and `r` less one pixel on the left and top and two on the
+// right and bottom.
+std::vector<SDL_Rect> cutsAcross(const SDL_Rect& r) {
+  std::vector<SDL_Rect> cuts;
+  for (int i = -1; i <= r.w; ++i) cuts.push_back({r.x + i, r.y - 1, 1, r.h + 2});
+  for (int j = -1; j <= r.h; ++j) cuts.push_back({r.x - 1, r.y + j, r.w + 2, 1});
+  cuts.push_back({r.x + 1, r.y + 1, r.w - 3, r.h - 3});
+  return cuts;
+}
+
+// The painter on its own: rectangles that cut captions and cells at every offset, painted over a
+// whole repaint, each into the window's pixels as the kept picture's repaints are.
+class ClipFrameTest : public FrameTest {
+ protected:
+  // Repaints every rectangle of `cuts` over a whole repaint; no pixel may change. The window's
+  // surface is read straight, since the software renderer paints into it.
+  void expectCutsPaintTheWholeRepaint(const std::string& what, const std::vector<SDL_Rect>& cuts) {
+    SCOPED_TRACE(what);
+    app.keep_board_picture = false;
+    app.redraw();
+    SDL_Surface* surface = SDL_GetWindowSurface(app.window);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->format->BytesPerPixel, 4);
+    auto* pixels = static_cast<Uint32*>(surface->pixels);
+    const auto stride = static_cast<std::size_t>(surface->pitch / 4);
+    const std::vector<Uint32> whole(pixels, pixels + stride * static_cast<std::size_t>(surface->h));
+    const SDL_Rect window{0, 0, surface->w, surface->h};
+    const int f = app.shows_double ? 2 : 1;
+    std::size_t differing = 0;
+    for (const SDL_Rect& cut : cuts) {
+      BoardLayer::repaint(app.renderer, *app.game_field, cut);
+      SDL_RenderSetClipRect(app.renderer, nullptr);
+      SDL_RenderFlush(app.renderer);
+      SDL_Rect in_window{};
+      const SDL_Rect scaled{cut.x * f, cut.y * f, cut.w * f, cut.h * f};
+      if (SDL_IntersectRect(&scaled, &window, &in_window) == SDL_FALSE) continue;
+      for (int y = in_window.y; y < in_window.y + in_window.h; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * stride;
+        const auto from = static_cast<std::size_t>(in_window.x);
+        const auto to = from + static_cast<std::size_t>(in_window.w);
+        const auto at = std::mismatch(pixels + row + from, pixels + row + to, whole.begin() + row + from);
+        if (at.first != pixels + row + to) {
+          if (differing++ < 3) {
+            ADD_FAILURE() << "the cut {" << cut.x << ", " << cut.y << ", " << cut.w << ", " << cut.h
+                          << "} differs first at (" << at.first - (pixels + row) << ", " << y
+                          << ") in window pixels";
+          }
+          // The next cut starts from the whole repaint again.
+          std::copy(whole.begin(), whole.end(), pixels);
+          break;
+        }
+      }
+    }
+    EXPECT_EQ(differing, 0u) << "of " << cuts.size() << " cuts";
+  }
+};
+
+TEST_P(ClipFrameTest, RepaintsCutThroughCaptionsAndCellsMatchAWholeRepaint) {
+  for (const bool scale : {false, true}) {
+    GameSettings next = app.settings;
+    next.scale = scale;
+    next.hex = false;
+    app.applySettings(next);
+    ASSERT_EQ(app.shows_double, scale);
+    useBoard(kLostBoard);
+    app.game_field->game_over = true;
+    auto& square = static_cast<SquareGameField&>(*app.game_field);
+    std::vector<int> column_left;
+    std::vector<int> row_left;
+    square.lineCounts(column_left, row_left);
+    std::vector<SDL_Rect> cuts;
+    int counts = 0;
+    int captions = 0;
+    for (const bool column : {true, false}) {
+      const std::vector<int>& left = column ? column_left : row_left;
+      for (std::size_t i = 1; i < left.size(); ++i) {
+        counts += left[i] != 0 ? 1 : 0;
+        const SDL_Rect area = square.lineCountArea(app.renderer, column, static_cast<int>(i), left[i]);
+        if (!SDL_RectEmpty(&area)) {
+          ++captions;
+          const std::vector<SDL_Rect> across = cutsAcross(area);
+          cuts.insert(cuts.end(), across.begin(), across.end());
+        }
+      }
+    }
+    ASSERT_GT(counts, 0);
+    ASSERT_EQ(captions, counts) << "a caption without its picture";
+    expectCutsPaintTheWholeRepaint(scale ? "the captions at double scale" : "the captions at single scale",
+                                   cuts);
+    cuts.clear();
+    // The blast, a wrong flag, a mine, a safe-marked cell, a number beside the margins, the corner.
+    for (const CellPos& p :
+         {CellPos{11, 3}, CellPos{6, 1}, CellPos{13, 4}, CellPos{14, 5}, CellPos{1, 2}, CellPos{20, 10}}) {
+      const std::vector<SDL_Rect> across =
+          cutsAcross({square.origin_x + 16 * (p.x - 1) - 2, square.origin_y + 16 * (p.y - 1) - 1, 20, 18});
+      cuts.insert(cuts.end(), across.begin(), across.end());
+    }
+    expectCutsPaintTheWholeRepaint(scale ? "square cells at double scale" : "square cells at single scale",
+                                   cuts);
+
+    next.hex = true;
+    app.applySettings(next);
+    auto& hex = static_cast<HexGameField&>(*app.game_field);
+    // Uncovered cells along the bottom and the right show the outline; then the game is lost.
+    for (int x = 1; x <= hex.columnsOnBoard(); ++x) {
+      for (int y = 1; y <= hex.rows; ++y) {
+        if (hex.isInside(x, y) && (x >= hex.columnsOnBoard() - 3 || y >= hex.rows - 2)) {
+          hex.cell(x, y).state = hex.cell(x, y).has_mine ? Flagged : Open;
+        }
+      }
+    }
+    hex.cell(2, 3).state = hex.cell(2, 3).has_mine ? Open : Flagged;
+    hex.game_over = true;
+    cuts.clear();
+    for (const CellPos& p : {CellPos{2, 3}, CellPos{3, 3}, CellPos{hex.columnsOnBoard(), hex.rows - 1},
+                             CellPos{hex.columnsOnBoard() - 1, hex.rows}, CellPos{5, hex.rows - 1}}) {
+      ASSERT_TRUE(hex.isInside(p.x, p.y)) << p;
+      const std::vector<SDL_Rect> across = cutsAcross(hex.openRect(p.x, p.y));
+      cuts.insert(cuts.end(), across.begin(), across.end());
+    }
+    expectCutsPaintTheWholeRepaint(scale ? "hexagons at double scale" : "hexagons at single scale", cuts);
+  }
+}
+
 // Areas that overlap or touch become one (also through a chain); separate ones and their order stay.
 TEST(MergeTouchingAreas, JoinsNeighboursAndKeepsTheRest) {
   struct Case {
@@ -358,6 +494,8 @@ std::string wayName(const ::testing::TestParamInfo<Way>& info) {
 INSTANTIATE_TEST_SUITE_P(Ways, FrameTest,
                          ::testing::Values(Way::Texture, Way::WindowPixels, Way::PackedImages), wayName);
 INSTANTIATE_TEST_SUITE_P(WindowPixels, AreaFrameTest, ::testing::Values(Way::WindowPixels));
+INSTANTIATE_TEST_SUITE_P(Ways, ClipFrameTest, ::testing::Values(Way::WindowPixels, Way::PackedImages),
+                         wayName);
 
 }  // namespace
 }  // namespace orlvane

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -362,6 +363,90 @@ TEST_F(LineCounts, AWinLeavesNoCounts) {
   const std::vector<Uint32> without = margins(field->columns, field->rows);
   paint(*field, true);
   EXPECT_TRUE(margins(field->columns, field->rows) == without);
+}
+
+// One count shows in one picture in every place of the margins: on the renderer SDL picks for a
+// window (an OpenGL one under an X server, which halved the double-size rendering differently from
+// place to place), and on the software renderer drawing the halved pictures the others draw, which
+// must be the software renderer's own halving up to the rounding of the blend.
+TEST_F(LineCounts, OneCountLooksTheSameInEveryPlace) {
+  // Every column holds one mine and every row two: " 1 " above each column, " 2 " beside each row.
+  BoardText board(10, std::string(20, '.'));
+  for (std::size_t y = 0; y < board.size(); ++y) {
+    board[y][y] = '*';
+    board[y][y + 10] = '*';
+  }
+  openScreen(board, 1);  // SDL's video stays up with the screen
+  for (const bool halved_on_software : {false, true}) {
+    SCOPED_TRACE(halved_on_software ? "halved pictures on the software renderer" : "the renderer SDL picks");
+    // The software renderer on a surface of its own, whatever renderer the caller asked SDL for.
+    SDL_Window* window =
+        halved_on_software ? nullptr : SDL_CreateWindow("counts", 0, 0, width_, height_, SDL_WINDOW_HIDDEN);
+    SDL_Surface* surface =
+        halved_on_software ? SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888)
+                           : nullptr;
+    SDL_Renderer* renderer =
+        halved_on_software ? SDL_CreateSoftwareRenderer(surface) : SDL_CreateRenderer(window, -1, 0);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    std::printf("line counts drawn by the %s renderer\n", info.name);
+    {
+      auto field = makeBoard(board, 0, renderer);
+      field->reloadImages(renderer, false);
+      const SDL_Rect clip{0, 0, width_, height_};
+      auto paintCounts = [&] {
+        SDL_SetRenderDrawColor(renderer, 30, 60, 90, 255);
+        SDL_RenderClear(renderer);
+        field->drawBoard(renderer, &clip);
+      };
+      // Each place's caption, read back: columns first, then rows.
+      auto captions = [&] {
+        std::vector<std::vector<Uint32>> read;
+        for (const bool column : {true, false}) {
+          for (int i = 1; i <= (column ? field->columns : field->rows); ++i) {
+            const SDL_Rect area = field->lineCountArea(renderer, column, i, column ? 1 : 2);
+            EXPECT_FALSE(SDL_RectEmpty(&area));
+            std::vector<Uint32> pixels(static_cast<std::size_t>(area.w * area.h));
+            EXPECT_EQ(
+                SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 4 * area.w),
+                0);
+            read.push_back(pixels);
+          }
+        }
+        return read;
+      };
+      LineCountCaptions::halve_on_software = halved_on_software;
+      paintCounts();
+      const std::vector<std::vector<Uint32>> drawn = captions();
+      LineCountCaptions::halve_on_software = false;
+      const auto columns = static_cast<std::size_t>(field->columns);
+      for (std::size_t i = 1; i < drawn.size(); ++i) {
+        const std::size_t first = i < columns ? 0 : columns;
+        EXPECT_TRUE(drawn[i] == drawn[first])
+            << (i < columns ? "column " : "row ") << 1 + i - first << " shows its count in another picture";
+      }
+      if (halved_on_software) {
+        paintCounts();
+        const std::vector<std::vector<Uint32>> own = captions();
+        int worst = 0;
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+          for (std::size_t k = 0; k < drawn[i].size(); ++k) {
+            for (const int shift : {0, 8, 16}) {
+              const int a = static_cast<int>((drawn[i][k] >> shift) & 0xFF);
+              const int b = static_cast<int>((own[i][k] >> shift) & 0xFF);
+              worst = std::max(worst, std::abs(a - b));
+            }
+          }
+        }
+        EXPECT_LE(worst, 2) << "the halved pictures took other texels than the software renderer";
+      }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    if (window != nullptr) SDL_DestroyWindow(window);
+  }
 }
 
 TEST_F(LineCounts, TheFontOpensOnceForTheBoardsLife) {

@@ -981,10 +981,11 @@ class PlayFuzzer {
 
   // The square board's counts beside the rows and columns: mines minus flags, recounted here.
   bool checkCounts(const std::string& what) {
-    const auto* square = dynamic_cast<const SquareGameField*>(app_.game_field.get());
-    if (square == nullptr) return true;
+    const GenericField* square = app_.game_field.get();
+    const LineMargins* margins = square != nullptr ? square->lineMargins() : nullptr;
+    if (margins == nullptr) return true;
     std::vector<int> columns, rows;
-    square->lineCounts(columns, rows);
+    margins->lineCounts(columns, rows);
     for (int x = 1; x <= square->columns; ++x) {
       int left = 0;
       for (int y = 1; y <= square->rows; ++y) {
@@ -1013,10 +1014,10 @@ class PlayFuzzer {
   // What the frame shows in the count strips, read back from the window: ink where a line's
   // recount is not 0 and none at its place where it is; red ink only over a negative column.
   bool checkCountPixels(const std::string& what) {
-    auto* square = dynamic_cast<SquareGameField*>(app_.game_field.get());
-    if (square == nullptr || !square->show_line_counts) return true;
+    LineMargins* margins = app_.game_field ? app_.game_field->lineMargins() : nullptr;
+    if (margins == nullptr || !margins->countsShown()) return true;
     std::vector<int> columns, rows;
-    square->lineCounts(columns, rows);
+    margins->lineCounts(columns, rows);
     // Reading the window back is slow: every seventh frame, and every frame with a negative count.
     const bool negative = std::min(*std::min_element(columns.begin(), columns.end()),
                                    *std::min_element(rows.begin(), rows.end())) < 0;
@@ -1065,7 +1066,7 @@ class PlayFuzzer {
           if (ink) return fail(what, line + " shows a count where its mines are all flagged");
           continue;
         }
-        scan(square->lineCountArea(app_.renderer, column, index, value), ink, red);
+        scan(margins->lineCountArea(app_.renderer, column, index, value), ink, red);
         if (!ink) return fail(what, line + " shows no count, recounted " + std::to_string(value));
         if (red != (column && value < 0)) {
           return fail(what, line + "'s count " + std::to_string(value) + (red ? " is red" : " is not red"));
