@@ -242,20 +242,9 @@ fourteen_crlf_lines() {  # file
   [ "$(wc -l <"$1")" = 14 ] && [ "$(grep -c $'\r$' "$1")" = 14 ]
 }
 
-# ---- a settings file that Notepad saved as "Unicode" (UTF-16 LE with a byte-order mark) is read
-printf '\xff\xfe' >"$CONFIG"
-printf '# Jos\u00e9\r\nheight = 13\r\n' | iconv -f UTF-8 -t UTF-16LE >>"$CONFIG"
-start_wine_game "$EXE"
-wine_window
-[ "$(window_size "$WINDOW_ID")" = "$(window_for_rows 13)" ] ||
-  fail "the window of a UTF-16 file is $(window_size "$WINDOW_ID"), not $(window_for_rows 13): $(cat "$WORK/stderr")"
-[ ! -s "$WORK/stderr" ] || fail "reading the UTF-16 file reported: $(cat "$WORK/stderr")"
-close_window "$WINDOW_ID"
-wait_exit
-rm -f "$CONFIG"
-passed "a UTF-16 settings file with a byte-order mark is read like the UTF-8 one"
-
-# ---- home folders named with letters beyond ASCII: the settings are read there and written back
+# ---- home folders named with letters beyond ASCII: the settings are read there and written back;
+# the first two hold files that Notepad saved as "Unicode" and "Unicode big endian" (UTF-16 with a
+# byte-order mark)
 # Wine names the home folder after the Unix user; the session's registry says where it is.
 set_home() {  # user folder name
   timeout 60 wine reg add 'HKCU\Volatile Environment' /v HOMEPATH /d "\\users\\$1" /f >/dev/null 2>&1 &&
@@ -266,13 +255,18 @@ set_home() {  # user folder name
 for name in 'José' '山田太郎' 'Ana😀'; do
   home="$WINEPREFIX/drive_c/users/$name"
   mkdir -p "$home"
-  printf 'height = 11\r\n' >"$home/orlvane.ini"
+  case "$name" in
+    José) { printf '\xff\xfe'; printf '# Jos\u00e9\r\nheight = 11\r\n' | iconv -f UTF-8 -t UTF-16LE; } >"$home/orlvane.ini" ;;
+    山田太郎) { printf '\xfe\xff'; printf 'height = 11\r\n' | iconv -f UTF-8 -t UTF-16BE; } >"$home/orlvane.ini" ;;
+    *) printf 'height = 11\r\n' >"$home/orlvane.ini" ;;
+  esac
   set_home "$name"
   start_wine_game "$EXE"
   wine_window
   win="$WINDOW_ID"
   [ "$(window_size "$win")" = "$(window_for_rows 11)" ] ||
-    fail "C:\\users\\$name\\orlvane.ini was not read: the window is $(window_size "$win")"
+    fail "C:\\users\\$name\\orlvane.ini was not read: the window is $(window_size "$win"); $(cat "$WORK/stderr")"
+  [ ! -s "$WORK/stderr" ] || fail "reading C:\\users\\$name\\orlvane.ini reported: $(cat "$WORK/stderr")"
   if [ "$name" = 'Ana😀' ]; then
     wait_frame "$win" "$WORK/home.png"
     settings_ok "$win"
@@ -286,7 +280,7 @@ for name in 'José' '山田太郎' 'Ana😀'; do
   [ "$EXIT_STATUS" = 0 ] || fail "the game of $name exited with $EXIT_STATUS"
 done
 set_home "$WIN_USER"
-passed "home folders named José, 山田太郎 and Ana😀 hold the settings the game reads, and Ana😀's the ones it saves"
+passed "home folders named José, 山田太郎 and Ana😀 hold the settings the game reads (UTF-16 LE and BE files among them), and Ana😀's the ones it saves"
 
 # ---- a save that fails names the reason in the system's words; a folder that takes no new file
 # is saved in place, the old file never emptied
