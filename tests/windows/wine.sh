@@ -339,6 +339,16 @@ installer="$(ls "$WIN_BUILD"/Orlvane-*-win64.exe 2>/dev/null | head -n 1)"
 INSTALLED="$WINEPREFIX/drive_c/Program Files/Orlvane"
 UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orlvane'
 printf 'height = 12\r\n' >"$CONFIG"
+# The installer's own version information and its DPI-aware manifest.
+/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/pe_resource.py" "$installer" 24 1 >"$WORK/installer-manifest.xml" &&
+  grep -q '<dpiAware[^>]*>true</dpiAware>' "$WORK/installer-manifest.xml" ||
+  fail "the installer is not DPI aware: $(cat "$WORK/installer-manifest.xml")"
+/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/pe_resource.py" "$installer" 16 1 | tr -d '\0' >"$WORK/installer-version.txt" ||
+  fail "the installer has no version information"
+version="$(basename "$installer" | sed 's/^Orlvane-\(.*\)-win64\.exe$/\1/')"
+for entry in 'ProductNameOrlvane' "ProductVersion$version" "LegalCopyright$(grep -m1 '^Copyright ' "$3/LICENSE")"; do
+  grep -aqF "$entry" "$WORK/installer-version.txt" || fail "the installer's version information lacks $entry"
+done
 timeout 300 wine "$installer" /S >"$WORK/install.log" 2>&1 || fail "the installer failed: $(tail -n 5 "$WORK/install.log")"
 installed() { [ -f "$INSTALLED/orlvane.exe" ] && [ -f "$INSTALLED/Uninstall.exe" ]; }
 wait_for "orlvane.exe and Uninstall.exe in C:\\Program Files\\Orlvane" installed
@@ -361,7 +371,7 @@ kb="$(du -sk --apparent-size "$INSTALLED" | cut -f1)"
   fail "EstimatedSize is '$size', the folder holds $kb KB"
 [ "$(reg_value InstallLocation REG_SZ)" = 'C:\Program Files\Orlvane' ] ||
   fail "InstallLocation is '$(reg_value InstallLocation REG_SZ)'"
-passed "the installer installs silently, with EstimatedSize ($((size)) KB), InstallLocation, NoModify and NoRepair"
+passed "the DPI-aware installer, with its version information, installs silently, with EstimatedSize ($((size)) KB), InstallLocation, NoModify and NoRepair"
 
 shortcut="$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Orlvane/Orlvane.lnk' | head -n 1)"
 [ -n "$shortcut" ] || fail "no Start-menu shortcut Orlvane"
