@@ -13,8 +13,8 @@ std::optional<int> answerCommandLine(int argc, char** argv, std::ostream& out) {
       out << "orlvane " << ORLVANE_VERSION << "\n";
       return 0;
     }
-    if (std::strcmp(argv[i], "--help") == 0) {
-      out << "Usage: orlvane [--help | --version]\n"
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      out << "Usage: orlvane [-h | --help | --version]\n"
              "\n"
              "Orlvane is a mine-sweeping puzzle on square or hexagonal boards: uncover every safe\n"
              "cell without touching a mine. Any other argument is ignored.\n"
@@ -26,8 +26,8 @@ std::optional<int> answerCommandLine(int argc, char** argv, std::ostream& out) {
              "and changed in the game's settings window (the small round button left of the time\n"
              "counter), which writes that file back.\n"
              "\n"
-             "  --help     show this text and exit\n"
-             "  --version  show the version and exit\n"
+             "  -h, --help  show this text and exit\n"
+             "  --version   show the version and exit\n"
              "\n"
 #ifdef _WIN32
              // No manual pages on Windows: the tutorial is installed beside the program.

@@ -38,14 +38,6 @@ Uint32 eventWindowId(const SDL_Event& event) {
 
 }  // namespace
 
-MouseButtonsFn read_mouse_buttons = [] { return SDL_GetMouseState(nullptr, nullptr); };
-
-MessageBoxFn show_message_box = [](SDL_Window* parent, Uint32 flags, const char* title, const char* text) {
-  if (SDL_ShowSimpleMessageBox(flags, title, text, parent) != 0) {
-    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Cannot show a message box: %s", SDL_GetError());
-  }
-};
-
 void GameApp::handleEvent() {
   SDL_Event event;
   if (SDL_WaitEvent(&event) == 0) {
@@ -73,10 +65,12 @@ void GameApp::dispatchEvent(const SDL_Event& event) {
       return;
     case SDL_WINDOWEVENT:
       // SDL turns the close button into a quit event only when no other window exists, and the
-      // settings window is kept hidden between openings. While it is open the button does nothing.
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE && !settings_dialog) {
-        running = false;
-        needs_redraw = false;
+      // settings window is kept hidden between openings, so the game ends here itself. While the
+      // dialog is open the close waits for the end of the burst: a dialog that closes in the same
+      // burst, before or after it, lets the close end the game.
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        main_close_in_burst_ = true;
+        endIfMainWindowClosed();
         return;
       }
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -169,6 +163,7 @@ void GameApp::handleDialogEvent(const SDL_Event& event) {
   const GameSettings chosen = settings_dialog->readSettings();
   kept_dialog_window_ = settings_dialog->closeKeepingWindow();
   settings_dialog.reset();
+  endIfMainWindowClosed();  // the choice below is still saved
   if (result == SettingsDialog::kDiscard) {
     return;  // nothing changed, so the main window needs no redraw
   }
@@ -180,6 +175,13 @@ void GameApp::handleDialogEvent(const SDL_Event& event) {
   applySettings(chosen);
   needs_redraw = true;
   if (!saved) show_message_box(window, SDL_MESSAGEBOX_WARNING, "Orlvane", failure.c_str());
+}
+
+void GameApp::endIfMainWindowClosed() {
+  if (main_close_in_burst_ && !settings_dialog) {
+    running = false;
+    needs_redraw = false;
+  }
 }
 
 bool GameApp::inLossReview() const {

@@ -145,6 +145,9 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
     running = false;
     return false;
   }
+  // With click-to-focus the press that activates a window comes with its focus, and SDL drops such
+  // a press unless told otherwise: players expect that first click to act, on either window.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (!SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0")) {
     SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Linear texture filtering not enabled!");
   }
@@ -275,12 +278,16 @@ void GameApp::cleanup() {
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;
   }
-  // A wake-up sent before the clock stopped may still be on its way to either window: the X error
-  // it then raises is noted as harmless.
-  destroyWindowNotingX(kept_dialog_window_);
-  kept_dialog_window_ = nullptr;
-  destroyWindowNotingX(window);
-  window = nullptr;
+  // A wake-up sent before the clock stopped may still be on its way to either window; the X error it
+  // then raises is logged and survived.
+  if (kept_dialog_window_ != nullptr) {
+    SDL_DestroyWindow(kept_dialog_window_);
+    kept_dialog_window_ = nullptr;
+  }
+  if (window != nullptr) {
+    SDL_DestroyWindow(window);
+    window = nullptr;
+  }
   SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "clean exit");
   Mix_CloseAudio();
   TTF_Quit();
@@ -306,6 +313,9 @@ void GameApp::handleEventBurst() {
   while (running && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
     dispatchEvent(event);
   }
+  // A close of the main window that no closing dialog followed was made while the modal window
+  // stayed open: dropped, as it was never allowed.
+  main_close_in_burst_ = false;
   if (running && needs_redraw) {
     needs_redraw = false;
     redraw();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/game_clock.h"
+#include "app/header_buttons.h"
 #include "app/sound.h"
 #include "app/window_presenter.h"
 #include "field/board_layer.h"
@@ -9,7 +10,6 @@
 #include "gfx/digits.h"
 #include "settings/game_settings.h"
 #include "settings/settings_dialog.h"
-#include "ui/header_buttons.h"
 
 #include <SDL.h>
 
@@ -118,6 +118,8 @@ class GameApp {
   void openSettingsDialog();
   // One event of the settings window; closes it, and saves and applies what OK chose.
   void handleDialogEvent(const SDL_Event& event);
+  // Ends the loop when the main window's close button was pressed in this burst and no dialog is open.
+  void endIfMainWindowClosed();
   void onLeftButtonDown(int x, int y);
   void onRightButtonDown(int x, int y);
   void onMouseMotion(int x, int y);
@@ -145,6 +147,8 @@ class GameApp {
   // go to the newest window, which must therefore live as long as SDL's threads may send them
   // (SettingsDialog::closeKeepingWindow).
   SDL_Window* kept_dialog_window_ = nullptr;
+  // The main window's close button was pressed in the burst being handled (handleEventBurst).
+  bool main_close_in_burst_ = false;
   BoardLayer board_layer_;
   bool keeps_in_window_ = false;  // the picture is kept in the window's pixels, not a texture
   HeaderLook header_shown_{};

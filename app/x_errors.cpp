@@ -1,11 +1,12 @@
-// The process-wide X error handler and the traps that let a caller check its own X requests.
+// The process-wide X error handlers and the traps that let a caller check its own X requests.
 #include "app/x_errors.h"
 
 #include <SDL_syswm.h>
 
-#include <algorithm>
-#include <array>
+#include <unistd.h>
+
 #include <cstddef>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -13,12 +14,6 @@
 namespace orlvane {
 
 namespace {
-
-// Error and request codes of the X protocol (X11/X.h, X11/Xproto.h).
-constexpr unsigned char kBadWindow = 3;
-constexpr unsigned char kBadMatch = 8;
-constexpr unsigned char kBadDrawable = 9;
-constexpr unsigned char kSetInputFocus = 42;
 
 // The part of Xlib's XErrorEvent the handler reads; the layout is Xlib's.
 struct XErrorEventView {
@@ -37,52 +32,77 @@ static_assert(offsetof(XErrorEventView, resourceid) == offsetof(XErrorEvent, res
               "the view must read Xlib's XErrorEvent");
 #endif
 
+// Names of the core protocol's errors (X11/X.h) and of the requests SDL sends about windows that
+// may vanish under it (X11/Xproto.h), so that a log line reads without the headers at hand.
+const char* errorName(unsigned char code) {
+  static const char* const names[] = {
+      "Success",   "BadRequest", "BadValue",    "BadWindow",   "BadPixmap", "BadAtom",
+      "BadCursor", "BadFont",    "BadMatch",    "BadDrawable", "BadAccess", "BadAlloc",
+      "BadColor",  "BadGC",      "BadIDChoice", "BadName",     "BadLength", "BadImplementation"};
+  return code < std::size(names) ? names[code] : "an extension's error";
+}
+
+const char* requestName(unsigned char code) {
+  switch (code) {
+    case 2:
+      return "X_ChangeWindowAttributes";
+    case 3:
+      return "X_GetWindowAttributes";
+    case 12:
+      return "X_ConfigureWindow";
+    case 15:
+      return "X_QueryTree";
+    case 18:
+      return "X_ChangeProperty";
+    case 20:
+      return "X_GetProperty";
+    case 25:
+      return "X_SendEvent";
+    case 38:
+      return "X_QueryPointer";
+    case 40:
+      return "X_TranslateCoords";
+    case 42:
+      return "X_SetInputFocus";
+    case 72:
+      return "X_PutImage";
+    default:
+      return code >= 128 ? "an extension's request" : "a core request";
+  }
+}
+
 std::mutex guard;  // the handler runs on whichever thread reads the error: SDL's wake-ups use others
-XErrorHandlerFn next_handler = nullptr;
-// The last windows destroyed; a late request can only concern one that went shortly before.
-std::array<unsigned long, 16> destroyed{};
-std::size_t destroyed_next = 0;
 std::set<std::pair<int, int>> logged;  // error and request codes already reported
 thread_local XErrorTrap* trap = nullptr;
 
-bool wasDestroyed(unsigned long xid) {
-  return xid != 0 && std::find(destroyed.begin(), destroyed.end(), xid) != destroyed.end();
-}
-
-void noteDestroyed(unsigned long xid) {
-  const std::lock_guard<std::mutex> lock(guard);
-  destroyed[destroyed_next] = xid;
-  destroyed_next = (destroyed_next + 1) % destroyed.size();
-}
-
 }  // namespace
 
-int handleXError(void* display, void* event) {
+int handleXError(void* /*display*/, void* event) {
   const auto* e = static_cast<const XErrorEventView*>(event);
   if (trap != nullptr) {
     trap->failed_ = true;
     return 0;
   }
-  XErrorHandlerFn next = nullptr;
-  {
-    const std::lock_guard<std::mutex> lock(guard);
-    // A request for a window we destroyed arrived after it: SDL's wake-up from another thread, or
-    // anything queued before the destruction. A focus request for a window that a window manager
-    // has not shown yet. Neither harms the game.
-    const bool late_for_window =
-        (e->error_code == kBadWindow || e->error_code == kBadDrawable) && wasDestroyed(e->resourceid);
-    const bool focus_too_early = e->error_code == kBadMatch && e->request_code == kSetInputFocus;
-    if (late_for_window || focus_too_early) {
-      if (logged.insert({e->error_code, e->request_code}).second) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION,
-                    "Ignored X error %d for request %d on 0x%lx; further ones of this kind are not reported",
-                    e->error_code, e->request_code, e->resourceid);
-      }
-      return 0;
-    }
-    next = next_handler;
+  const std::lock_guard<std::mutex> lock(guard);
+  // Nothing the game asks of the server is worth its life: the usual cause is a request about a
+  // window that went away first (our own, destroyed while another thread's request was on its
+  // way, or another client's, such as a window manager's frame).
+  if (logged.insert({e->error_code, e->request_code}).second) {
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION,
+                "Ignored X error %d (%s) for request %d (%s) on resource 0x%lx; further ones of this "
+                "kind are not reported",
+                e->error_code, errorName(e->error_code), e->request_code, requestName(e->request_code),
+                e->resourceid);
   }
-  return next != nullptr ? next(display, event) : 0;
+  return 0;
+}
+
+int handleXIOError(void* /*display*/) {
+  // The server is gone, and the game's window with it; nothing is left to save. Xlib must not get
+  // control back (it would exit with its own message), and no cleanup may talk to the server again.
+  static const char line[] = "Orlvane: the connection to the X server was lost; the game cannot go on.\n";
+  (void)!write(STDERR_FILENO, line, sizeof line - 1);
+  _exit(1);
 }
 
 XErrorTrap::XErrorTrap() : outer_(trap) {
@@ -106,40 +126,21 @@ void installXErrorHandler() {
     SDL_ClearError();  // no X here: nothing can raise an X error
     return;
   }
+  using XErrorHandlerFn = int (*)(void* display, void* event);
+  using XIOErrorHandlerFn = int (*)(void* display);
   using SetErrorHandler = XErrorHandlerFn (*)(XErrorHandlerFn handler);
+  using SetIOErrorHandler = XIOErrorHandlerFn (*)(XIOErrorHandlerFn handler);
   const auto set_handler = reinterpret_cast<SetErrorHandler>(SDL_LoadFunction(x11, "XSetErrorHandler"));
-  if (set_handler == nullptr) {
+  const auto set_io_handler =
+      reinterpret_cast<SetIOErrorHandler>(SDL_LoadFunction(x11, "XSetIOErrorHandler"));
+  if (set_handler == nullptr || set_io_handler == nullptr) {
     SDL_UnloadObject(x11);
     return;
   }
   installed = true;
-  const XErrorHandlerFn previous = set_handler(handleXError);
-  const std::lock_guard<std::mutex> lock(guard);
-  next_handler = previous;
+  set_handler(handleXError);
+  set_io_handler(handleXIOError);
 #endif
-}
-
-void destroyWindowNotingX(SDL_Window* window) {
-  if (window == nullptr) {
-    return;
-  }
-#if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo wm;
-  SDL_VERSION(&wm.version);
-  if (SDL_GetWindowWMInfo(window, &wm) == SDL_TRUE && wm.subsystem == SDL_SYSWM_X11) {
-    noteDestroyed(wm.info.x11.window);
-  }
-#endif
-  SDL_DestroyWindow(window);
-}
-
-XErrorHandlerFn setNextXErrorHandlerForTest(XErrorHandlerFn next) {
-  const std::lock_guard<std::mutex> lock(guard);
-  return std::exchange(next_handler, next);
-}
-
-void noteDestroyedXWindowForTest(unsigned long xid) {
-  noteDestroyed(xid);
 }
 
 void forgetLoggedXErrorsForTest() {

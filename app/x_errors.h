@@ -1,26 +1,23 @@
-// X errors that must not end the game: one process-wide handler, and traps for requests whose
-// failure the caller checks itself.
+// X errors never end the game: one process-wide handler for protocol errors, one for a lost
+// connection, and traps for requests whose failure the caller checks itself.
 #pragma once
 
 #include <SDL.h>
 
 namespace orlvane {
 
-// Xlib's default handler ends the process on any error, also on one that only says a request
-// came too late for a window that is gone. Installed once, before SDL opens its displays: SDL
-// keeps the handler it finds there and puts it back when it closes them, so ours also covers
-// errors that arrive while SDL shuts down. Errors the game can go on after are logged once per
-// kind and ignored; every other error goes to the handler that was installed before (Xlib's).
+// Xlib's default handler ends the process on any protocol error, and SDL sends requests about
+// windows other clients own and may destroy at any moment (a window manager's frame it translates
+// coordinates through, a drag source, the root's children). Every protocol error is therefore
+// survived and logged once per error and request, as mature X toolkits do. Only the loss of the
+// connection ends the game: one line on standard error and exit status 1.
+// Installed once, before SDL opens its displays: SDL chains its own handler to ours and puts ours
+// back when it closes them, so errors that arrive while SDL shuts down are covered too.
 // Does nothing where the X library cannot be loaded. Main thread, before SDL_Init.
 void installXErrorHandler();
 
-// Notes the X window of `window` before it is destroyed: a request that raced the destruction
-// (SDL's wake-up, sent from another thread to the newest window) then fails with a BadWindow that
-// the game can go on after. Then destroys it. Accepts null.
-void destroyWindowNotingX(SDL_Window* window);
-
 // While a trap lives on a thread, every X error raised on that thread is recorded in the trap
-// instead of being handled, so that the caller can check its requests (after an XSync).
+// instead of being logged, so that the caller can check its requests (after an XSync).
 class XErrorTrap {
  public:
   XErrorTrap();
@@ -35,12 +32,11 @@ class XErrorTrap {
   bool failed_ = false;
 };
 
-// The handler itself, for tests: `display` and `event` are Xlib's Display and XErrorEvent.
+// The handlers themselves, for tests: `display` and `event` are Xlib's Display and XErrorEvent.
+// handleXError always returns 0 (Xlib ignores the value); handleXIOError does not return.
 int handleXError(void* display, void* event);
-// Test hooks: the handler that errors we do not handle go to, and forgetting which kinds were logged.
-using XErrorHandlerFn = int (*)(void* display, void* event);
-XErrorHandlerFn setNextXErrorHandlerForTest(XErrorHandlerFn next);
-void noteDestroyedXWindowForTest(unsigned long xid);
+[[noreturn]] int handleXIOError(void* display);
+// Test hook: forget which kinds were logged.
 void forgetLoggedXErrorsForTest();
 
 }  // namespace orlvane

@@ -1130,6 +1130,7 @@ TEST(CommandLine, HelpAndVersionAnswerAndOtherArgumentsAreIgnored) {
       {{"--version"}, 0, {"orlvane "}},
       {{"--help"}, 0, {"Usage: orlvane", "mine-sweeping", "/home/player/orlvane.ini", "man orlvane"}},
       {{"-x", "--help", "--version"}, 0, {"Usage: orlvane"}},
+      {{"-h"}, 0, {"Usage: orlvane", "/home/player/orlvane.ini"}},
       {{"--version", "--help"}, 0, {"orlvane "}},
   };
   for (const auto& c : cases) {
@@ -1482,21 +1483,74 @@ TEST_F(SettingsWindowTest, TheSettingsWindowIsHiddenBetweenOpeningsAndShownAgain
 
 // With the settings window kept, SDL sends no quit event for the main window's close button; the
 // button still ends the game once the dialog is closed, and still does nothing while it is open.
-TEST_F(SettingsWindowTest, TheCloseButtonEndsTheGameOnlyWhenNoDialogIsOpen) {
+// The main window's close button and the dialog's last event may reach the game in one burst in
+// either order; the game ends when the dialog closes in the same burst, whichever came first, and
+// goes on when the dialog stays open.
+TEST_F(SettingsWindowTest, TheCloseButtonEndsTheGameOnceTheDialogClosesInTheSameBurst) {
   startGame();
   SDL_Event close{};
   close.type = SDL_WINDOWEVENT;
   close.window.windowID = SDL_GetWindowID(app.window);
   close.window.event = SDL_WINDOWEVENT_CLOSE;
-  openDialog();
-  app.dispatchEvent(close);
-  EXPECT_TRUE(app.running);
-  clickInDialog(*app.settings_dialog->cancel_button);
-  ASSERT_EQ(app.settings_dialog, nullptr);
-  app.needs_redraw = true;
-  app.dispatchEvent(close);
-  EXPECT_FALSE(app.running);
-  EXPECT_FALSE(app.needs_redraw);
+  // A left click on a widget of the dialog, as events in SDL's queue.
+  const auto queueClick = [&](const UIControl& control) {
+    const int x = control.rect.x + control.rect.w / 2;
+    const int y = control.rect.y + control.rect.h / 2;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = dialogWindow();
+    motion.motion.x = x;
+    motion.motion.y = y;
+    SDL_PushEvent(&motion);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.windowID = dialogWindow();
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+      SDL_PushEvent(&e);
+    }
+  };
+  const struct {
+    const char* name;
+    bool close_first;
+    bool ok;  // else Cancel
+  } orders[] = {
+      {"close, then Cancel", true, false},
+      {"Cancel, then close", false, false},
+      {"close, then OK", true, true},
+      {"OK, then close", false, true},
+  };
+  for (const auto& order : orders) {
+    SCOPED_TRACE(order.name);
+    std::remove(configPath().c_str());
+    app.running = true;
+    openDialog();
+    // Alone in its burst, the close leaves the game and the dialog as they were...
+    SDL_PushEvent(&close);
+    app.handleEventBurst();
+    EXPECT_TRUE(app.running);
+    ASSERT_NE(app.settings_dialog, nullptr);
+    // ...and is not remembered for a later burst that closes the dialog.
+    queueClick(*app.settings_dialog->cancel_button);
+    app.handleEventBurst();
+    ASSERT_EQ(app.settings_dialog, nullptr);
+    EXPECT_TRUE(app.running);
+
+    openDialog();
+    UIControl& button = order.ok ? static_cast<UIControl&>(*app.settings_dialog->ok_button)
+                                 : static_cast<UIControl&>(*app.settings_dialog->cancel_button);
+    if (order.close_first) SDL_PushEvent(&close);
+    queueClick(button);
+    if (!order.close_first) SDL_PushEvent(&close);
+    app.handleEventBurst();
+    EXPECT_EQ(app.settings_dialog, nullptr);
+    EXPECT_FALSE(app.running);
+    // OK's choice is saved all the same.
+    EXPECT_EQ(readConfig().empty(), !order.ok);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
 }
 
 TEST_F(SettingsWindowTest, ShutdownWithTheDialogOpenClosesEverything) {

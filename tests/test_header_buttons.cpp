@@ -1,5 +1,5 @@
 // Tests of the header buttons: press tracking, the face and settings images drawn, and the bevel.
-#include "ui/header_buttons.h"
+#include "app/header_buttons.h"
 
 #include "support/reference_images.h"
 #include "support/sdl_env.h"

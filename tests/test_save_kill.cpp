@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -26,43 +28,68 @@
 
 namespace orlvane {
 
-// Where the saving child was when it was killed, in memory the test process shares with it: inside
-// a save or not, and how many syncs that save had begun. A save has written its new text (to the
-// temporary file, or over the file itself) by its first sync, so a kill after that landed mid-save.
+// Where the saving child is, in memory the test process shares with it: inside a save or not, how
+// many of the save's file calls it has begun, and where the test asked it to stop. A stop holds the
+// child still at a chosen call of a chosen save until the test kills it, so that every step of a
+// save is killed at, however the machine's load shifts the timing of random kills.
 struct SaveProgress {
   std::atomic<int> in_save;
-  std::atomic<int> syncs;
+  std::atomic<int> calls;  // write, sync, cut and rename calls the current save has begun
   std::atomic<int> saves_done;
-  std::atomic<int> writes;
-  bool slow_syncs;  // each sync lasts two milliseconds; otherwise syncs are skipped and writes are slow
+  std::atomic<int> stop_save;   // 0: never stop; n: stop in the save begun after n saves were done
+  std::atomic<int> stop_call;   // stop before this call of that save, or after it when it makes fewer
+  std::atomic<int> stopped_at;  // 0 until the child stops; then the call it stopped before
+  bool slow_syncs;              // each sync lasts two milliseconds; otherwise writes are the slow step
 };
 SaveProgress* save_progress = nullptr;
 
+namespace {
+
+[[noreturn]] void holdStill(SaveProgress& p, int call) {
+  p.stopped_at = call;
+  for (;;) pause();
+}
+
+// Counts a file call of the saving child and stops before it where the test asked.
+void fileCall() {
+  SaveProgress* const p = save_progress;
+  if (p == nullptr) return;
+  const int call = p->calls.fetch_add(1) + 1;
+  if (p->stop_save != 0 && p->saves_done == p->stop_save && call == p->stop_call) holdStill(*p, call);
+}
+
+}  // namespace
 }  // namespace orlvane
 
-// Takes the place of the C library's fsync for the code linked into this test, counting the calls.
-// In the saving child each sync also lasts at least two milliseconds, as on a disk: on a file system
-// in memory a sync costs nothing, and the moments between writing the new text and finishing the
-// save would be too short for random kills to find.
-// With syncs skipped instead, each write waits two milliseconds before it starts, so that kills find
-// the moment between opening the file and writing the new text, where a save that cut the file
-// first would leave it empty.
+// These take the place of the C library's functions for the code linked into this test. In the
+// saving child each sync also lasts at least two milliseconds, as on a disk: on a file system in
+// memory a sync costs nothing, and the moments between writing the new text and finishing the save
+// would be too short for random kills to find. With syncs skipped instead, each write waits two
+// milliseconds before it starts, so that kills find the moment between opening the file and writing
+// the new text, where a save that cut the file first would leave it empty.
 extern "C" int fsync(int fd) {
+  orlvane::fileCall();
   if (orlvane::save_progress != nullptr) {
-    orlvane::save_progress->syncs.fetch_add(1);
     if (!orlvane::save_progress->slow_syncs) return 0;
     usleep(2000);
   }
   return static_cast<int>(syscall(SYS_fsync, fd));
 }
 
-// Takes the place of the C library's pwrite in the same way.
 extern "C" ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset) {
-  if (orlvane::save_progress != nullptr) {
-    orlvane::save_progress->writes.fetch_add(1);
-    if (!orlvane::save_progress->slow_syncs) usleep(2000);
-  }
+  orlvane::fileCall();
+  if (orlvane::save_progress != nullptr && !orlvane::save_progress->slow_syncs) usleep(2000);
   return static_cast<ssize_t>(syscall(SYS_pwrite64, fd, buffer, size, offset));
+}
+
+extern "C" int ftruncate(int fd, off_t length) {
+  orlvane::fileCall();
+  return static_cast<int>(syscall(SYS_ftruncate, fd, length));
+}
+
+extern "C" int rename(const char* from, const char* to) {
+  orlvane::fileCall();
+  return static_cast<int>(syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
 }
 
 namespace orlvane {
@@ -87,13 +114,19 @@ bool sameSettings(const GameSettings& a, const GameSettings& b) {
 struct KillCounts {
   int first_seen = 0;
   int second_seen = 0;
-  int in_save = 0;   // kills inside a call of saveSettings
-  int mid_save = 0;  // kills in the slowed step of a save: its first sync, or its first write
+  int in_save = 0;   // random kills inside a call of saveSettings
+  int mid_save = 0;  // random kills in the slowed step of a save: its first sync, or its first write
 };
 
-// Kills a child that saves the two records in turn, `kills` times at random moments, and checks
-// after each kill that the file reads as one of them, with no complaint.
-void killSavesAtRandom(const std::string& dir, int kills, bool slow_syncs, KillCounts& counts) {
+// The calls a save makes at most (write, sync, cut, sync; or write, sync, rename, folder sync),
+// and one more: a stop there holds the child after the save's last call.
+constexpr int kStopPoints = 5;
+
+// One round: a child saves the two records in turn and is killed `random_kills` times at random
+// moments, then at every stop point of a save of each record. After each kill the file must read as
+// one of the two records, with no complaint.
+void killSaves(const std::string& dir, const std::string& round, int random_kills, bool slow_syncs,
+               KillCounts& counts) {
   const std::string path = dir + "/orlvane.ini";
   // Every field differs between the two records, and the first is not the defaults either, which
   // is what an emptied file would read as.
@@ -109,7 +142,7 @@ void killSavesAtRandom(const std::string& dir, int kills, bool slow_syncs, KillC
     return s;
   }();
   const GameSettings second = test::sentinelSettings();
-  ASSERT_TRUE(saveSettings(first));
+  ASSERT_TRUE(saveSettings(first)) << round;
 
   void* shared =
       mmap(nullptr, sizeof(SaveProgress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -117,13 +150,13 @@ void killSavesAtRandom(const std::string& dir, int kills, bool slow_syncs, KillC
   SaveProgress* const progress = new (shared) SaveProgress{};
   progress->slow_syncs = slow_syncs;
 
-  // A kill at any moment of a pair of saves, whatever a save costs on this disk (a sync may take
-  // milliseconds or a good part of a second under load): the delay runs up to one and a half times
-  // what a pair took here, and the child starts a new pair at once.
+  // A random kill lands at any moment of a pair of saves, whatever a save costs on this disk: the
+  // delay runs up to one and a half times what a pair took here, and the child starts a new pair at
+  // once.
   const auto start = std::chrono::steady_clock::now();
   for (int pair = 0; pair < 3; ++pair) {
-    ASSERT_TRUE(saveSettings(second));
-    ASSERT_TRUE(saveSettings(first));
+    ASSERT_TRUE(saveSettings(second)) << round;
+    ASSERT_TRUE(saveSettings(first)) << round;
   }
   const auto pair_us =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
@@ -131,50 +164,81 @@ void killSavesAtRandom(const std::string& dir, int kills, bool slow_syncs, KillC
       3;
   std::mt19937 rng(20261216);
   std::uniform_int_distribution<long long> delay_us(0, pair_us * 3 / 2);
-  for (int kill_number = 0; kill_number < kills; ++kill_number) {
+  // The stops: before each call of a save of the second record (the first save after the child's
+  // first one) and of the first record (the save after that), after each save too.
+  const int stop_kills = 2 * kStopPoints;
+  for (int kill_number = 0; kill_number < random_kills + stop_kills; ++kill_number) {
+    const int stop = kill_number - random_kills;  // from 0 on, a stop point
     progress->in_save = 0;
-    progress->syncs = 0;
+    progress->calls = 0;
     progress->saves_done = 0;
+    progress->stopped_at = 0;
+    progress->stop_save = stop >= 0 ? 1 + stop / kStopPoints : 0;
+    progress->stop_call = stop >= 0 ? 1 + stop % kStopPoints : 0;
+    std::ostringstream kill_name;
+    kill_name << round << ", kill " << kill_number;
+    if (stop >= 0) {
+      kill_name << " (held before call " << progress->stop_call << " of the save of the "
+                << (progress->stop_save == 1 ? "first" : "second") << " record)";
+    } else {
+      kill_name << " (at random)";
+    }
     const pid_t child = fork();
-    ASSERT_NE(child, -1);
+    ASSERT_NE(child, -1) << kill_name.str() << ": " << std::strerror(errno);
     if (child == 0) {
       save_progress = progress;
       for (;;) {
         for (const GameSettings* s : {&second, &first}) {
-          progress->syncs = 0;
-          progress->writes = 0;
+          progress->calls = 0;
           progress->in_save = 1;
           saveSettings(*s);
+          if (progress->stop_save != 0 && progress->saves_done == progress->stop_save) {
+            holdStill(*progress, progress->calls + 1);  // the save made fewer calls than the stop
+          }
           progress->in_save = 0;
           progress->saves_done.fetch_add(1);
         }
       }
     }
-    // The delay counts from the end of the child's first save, so that starting a process, which
-    // may take longer than a save, does not eat it.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (progress->saves_done == 0 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::microseconds(20));
+    if (stop >= 0) {
+      while (progress->stopped_at == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+      }
+    } else {
+      // The delay counts from the end of the child's first save, so that starting a process, which
+      // may take longer than a save, does not eat it.
+      while (progress->saves_done == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
-    ASSERT_EQ(kill(child, SIGKILL), 0);
+    const bool stopped = progress->stopped_at != 0;
+    ASSERT_EQ(kill(child, SIGKILL), 0) << kill_name.str();
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saving child ended by itself";
-    if (progress->in_save == 1) ++counts.in_save;
-    if (progress->in_save == 1 && (slow_syncs ? progress->syncs > 0 : progress->writes > 0))
-      ++counts.mid_save;
+    ASSERT_EQ(waitpid(child, &status, 0), child) << kill_name.str();
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << kill_name.str() << ": the saving child ended by itself (wait status " << status << ")";
+    if (stop >= 0) {
+      ASSERT_TRUE(stopped) << kill_name.str() << ": the child never reached the stop within 60 s";
+    } else {
+      if (progress->in_save == 1) ++counts.in_save;
+      if (progress->in_save == 1 && progress->calls > (slow_syncs ? 1 : 0)) ++counts.mid_save;
+    }
 
     const std::string text = readFile(path);
     GameSettings read;
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(readConfigText(text, path, read));
+    const bool readable = readConfigText(text, path, read);
     const std::string complaints =
         testing::internal::GetCapturedStderr() + testing::internal::GetCapturedStdout();
-    ASSERT_EQ(complaints, "") << "after kill " << kill_number << ":\n" << text;
+    ASSERT_TRUE(readable) << kill_name.str() << ": the file held:\n" << text;
+    ASSERT_EQ(complaints, "") << kill_name.str() << ": the file held:\n" << text;
     const bool is_first = sameSettings(read, first);
-    ASSERT_TRUE(is_first || sameSettings(read, second)) << "after kill " << kill_number << ":\n" << text;
+    ASSERT_TRUE(is_first || sameSettings(read, second))
+        << kill_name.str() << ": neither record; the file held:\n"
+        << text;
     (is_first ? counts.first_seen : counts.second_seen) += 1;
 
     // A killed save cannot clean up after itself; its temporary file is all it leaves.
@@ -185,28 +249,22 @@ void killSavesAtRandom(const std::string& dir, int kills, bool slow_syncs, KillC
   munmap(shared, sizeof(SaveProgress));
 }
 
-// Enough kills must land in the slowed step of a save for the test to show anything: at least this
-// share of them, which both ways of saving clear with room to spare.
-constexpr double kMidSaveShare = 0.25;
-
-void expectKillsSpread(const char* way, bool slow_syncs, int kills, const KillCounts& counts) {
-  std::printf(
-      "%s, %s: %d kills, the old or the new settings every time (%d first, %d second); %d kills (%.0f%%) "
-      "inside a save, %d (%.0f%%) in its slowed step\n",
-      way, slow_syncs ? "slow syncs" : "slow writes", kills, counts.first_seen, counts.second_seen,
-      counts.in_save, 100.0 * counts.in_save / kills, counts.mid_save, 100.0 * counts.mid_save / kills);
-  // Both records were seen on disk, so the kills landed at different points of the loop.
-  EXPECT_GT(counts.first_seen, 0);
-  EXPECT_GT(counts.second_seen, 0);
-  EXPECT_GE(counts.mid_save, kMidSaveShare * kills);
-}
-
 void killBothWays(const std::string& dir, const char* way) {
   for (const bool slow_syncs : {true, false}) {
-    constexpr int kKills = 200;
+    constexpr int kRandomKills = 200;
+    const std::string round = std::string(way) + (slow_syncs ? ", slow syncs" : ", slow writes");
     KillCounts counts;
-    killSavesAtRandom(dir, kKills, slow_syncs, counts);
-    expectKillsSpread(way, slow_syncs, kKills, counts);
+    killSaves(dir, round, kRandomKills, slow_syncs, counts);
+    std::printf(
+        "%s: %d random kills and %d held at every step of a save; the old or the new settings every "
+        "time (%d first, %d second); %d random kills (%.0f%%) inside a save, %d (%.0f%%) in its "
+        "slowed step\n",
+        round.c_str(), kRandomKills, 2 * kStopPoints, counts.first_seen, counts.second_seen, counts.in_save,
+        100.0 * counts.in_save / kRandomKills, counts.mid_save, 100.0 * counts.mid_save / kRandomKills);
+    // A kill held before a save's first call finds the old record, one held after its last call
+    // the new one: both must have been seen.
+    EXPECT_GT(counts.first_seen, 0) << round;
+    EXPECT_GT(counts.second_seen, 0) << round;
   }
 }
 

@@ -1012,7 +1012,7 @@ TEST(SliderArithmetic, ThumbPlaceAndValueUnderThePointer) {
       {14.5f, 43},                                  // 43.19
       {47, 215},                                    // 214.72 rounds up
   };
-  for (const auto& t : thumbs) EXPECT_EQ(slider.thumb_left(t.value), t.left) << t.value;
+  for (const auto& t : thumbs) EXPECT_EQ(slider.thumbLeft(t.value), t.left) << t.value;
 
   const struct {
     int p;
@@ -1028,7 +1028,7 @@ TEST(SliderArithmetic, ThumbPlaceAndValueUnderThePointer) {
       {130, 30.0f},  // the middle
       {40, 12.0f + 5.0f * 36.0f / 190.0f},
   };
-  for (const auto& pt : points) EXPECT_FLOAT_EQ(slider.value_at(pt.p), pt.value) << pt.p;
+  for (const auto& pt : points) EXPECT_FLOAT_EQ(slider.valueAt(pt.p), pt.value) << pt.p;
 
   for (const auto& [v, expected] :
        {std::pair{0, 12.0f}, {12, 12.0f}, {30, 30.0f}, {48, 48.0f}, {49, 48.0f}}) {
@@ -1040,11 +1040,11 @@ TEST(SliderArithmetic, ThumbPlaceAndValueUnderThePointer) {
 TEST(SliderArithmetic, EmptyRangeOrTrackKeepsTheThumbAtTheLeft) {
   // Nothing to divide by: the thumb stays at the left end and every point means the minimum.
   UISlider empty(1, 5, 5, nullptr, 30, 0, 100);
-  EXPECT_EQ(empty.thumb_left(5), 30);
-  EXPECT_EQ(empty.value_at(80), 5.0f);
+  EXPECT_EQ(empty.thumbLeft(5), 30);
+  EXPECT_EQ(empty.valueAt(80), 5.0f);
   UISlider narrow(1, 0, 10, nullptr, 30, 0, 10);
-  EXPECT_EQ(narrow.value_at(80), 0.0f);
-  EXPECT_EQ(narrow.thumb_left(0), 30);
+  EXPECT_EQ(narrow.valueAt(80), 0.0f);
+  EXPECT_EQ(narrow.thumbLeft(0), 30);
 }
 
 TEST(SliderPress, OnTheThumbDragsOnTheTrackJumps) {
@@ -1094,7 +1094,7 @@ TEST(SliderPress, OnTheThumbDragsOnTheTrackJumps) {
 }
 
 TEST(SliderPress, DraggingIsFractionalAndTheReleaseRoundsHalvesAwayFromZero) {
-  // -10 to 10 at x = 0, 50 wide: value_at(p) = (p - 5) / 2 - 10, thumb left = v + 10 doubled.
+  // -10 to 10 at x = 0, 50 wide: valueAt(p) = (p - 5) / 2 - 10, thumb left = v + 10 doubled.
   UISlider slider(4, -10, 10, nullptr, 0, 0, 50);
   slider.hovered = true;
   const struct {

@@ -14,7 +14,8 @@ GAME="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 OUT="$(mkdir -p "${2:-$root/docs/images}" && cd "${2:-$root/docs/images}" && pwd)"
 ASSETS="$root/assets"
 FIXED_TIME="${FIXED_TIME:-1767225600}"
-source "$root/tests/e2e/lib/common.sh"
+source "$root/tools/lib/x_session.sh"
+start_x_server
 
 cat > "$WORK/fixed_time.c" <<'EOF'
 #include <stdlib.h>
@@ -128,7 +129,7 @@ title_is() {  # window-id title
 }
 # The part of the last screenshot with cell (x, y) in the fourth column and second row of 7 by 6 cells.
 crop_around() {  # x y output
-  convert "$SHOT" -crop "224x192+$(((27 + 16 * ($1 - 4)) * 2))+$(((70 + 16 * ($2 - 2)) * 2))" +repage "$3"
+  convert "$SHOT" -crop "224x192+$(((BOARD_X + CELL * ($1 - 4)) * 2))+$(((BOARD_Y + CELL * ($2 - 2)) * 2))" +repage "$3"
 }
 right_click_cell() { click_at "$win" 3 $(cell_point "$1" "$2"); }
 

@@ -67,7 +67,7 @@ void UISlider::setValue(int v) {
   value = std::min(std::max(static_cast<float>(v), min_value), max_value);
 }
 
-int UISlider::thumb_left(float v) const {
+int UISlider::thumbLeft(float v) const {
   // An empty range or a track without length has only one place for the thumb: the left end.
   // (The plain formula would divide by zero.)
   if (!(max_value > min_value)) return rect.x;
@@ -76,7 +76,7 @@ int UISlider::thumb_left(float v) const {
                   (v - min_value) * static_cast<float>(rect.w - kThumb) / (max_value - min_value)));
 }
 
-float UISlider::value_at(int p) const {
+float UISlider::valueAt(int p) const {
   if (rect.w <= kThumb) return min_value;
   const float v = static_cast<float>(p - rect.x - kInset) * (max_value - min_value) /
                       static_cast<float>(rect.w - kThumb) +
@@ -87,7 +87,7 @@ float UISlider::value_at(int p) const {
 
 bool UISlider::onPress(int px, int py) {
   pressed = true;
-  const int t = thumb_left(value);
+  const int t = thumbLeft(value);
   if (t <= px && px < t + kThumb && rect.y <= py && py < rect.y + rect.h) {
     dragging = true;
     drag_offset = px - t - kInset;
@@ -97,14 +97,14 @@ bool UISlider::onPress(int px, int py) {
   // there is nothing to move.
   if (px > t + kThumb) {
     if (value < max_value) {
-      value = std::roundf(value_at(px));
+      value = std::roundf(valueAt(px));
       return true;
     }
     return false;
   }
   if (px < t) {
     if (value > min_value) {
-      value = std::roundf(value_at(px));
+      value = std::roundf(valueAt(px));
       return true;
     }
     return false;
@@ -115,7 +115,7 @@ bool UISlider::onPress(int px, int py) {
 
 bool UISlider::onDrag(int px, int) {
   if (!dragging || !pressed) return false;
-  value = value_at(px - drag_offset);
+  value = valueAt(px - drag_offset);
   return true;
 }
 
@@ -164,7 +164,7 @@ void UISlider::draw() {
   SDL_RenderDrawLine(renderer, left + 1, ty + 4, right, ty + 4);
   SDL_RenderDrawLine(renderer, right, ty + 4, right, ty);
 
-  const int tl = thumb_left(value);
+  const int tl = thumbLeft(value);
   const SDL_Rect thumb{tl, y, kThumb, h};
   setColour(renderer, pressed ? kAccent : kThumbFace);
   SDL_RenderFillRect(renderer, &thumb);

@@ -24,9 +24,9 @@ class UISlider : public UIControl {
   // Clamped into [min_value, max_value].
   void setValue(int v);
   // The thumb's left edge for a value.
-  int thumb_left(float v) const;
+  int thumbLeft(float v) const;
   // The value under pointer column p, clamped to the range.
-  float value_at(int p) const;
+  float valueAt(int p) const;
 
   float min_value;
   float max_value;

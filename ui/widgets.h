@@ -10,8 +10,9 @@
 
 namespace orlvane {
 
-// A widget knows its rectangle, its state flags and how to draw itself. The virtual operations are
-// declared in their fixed slot order.
+// A widget knows its rectangle, its state flags and how to draw itself. The virtual operations keep
+// the order of the widget set's design, which every widget class follows too, so that each class
+// reads against the design line by line; a new operation goes at the end, never between.
 class UIControl {
  public:
   UIControl(int id, SDL_Renderer* renderer, int x, int y);

@@ -3,8 +3,9 @@
 # the settings window is open, and on SIGTERM or the main window's close button after it closed.
 # The clock is not running, so no timer event wakes the game: only the request itself can.
 # Usage: dialog_quit.sh path/to/orlvane source-dir
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/lib/wm.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/x_session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/wm.sh"
+start_x_server
 GAME="$1"
 # Milliseconds from the request to the end of the process. A player sees an answer within a
 # second; the sanitizer build on a loaded machine needs more for its own exit.

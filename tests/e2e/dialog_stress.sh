@@ -7,8 +7,9 @@
 # Usage: dialog_stress.sh path/to/orlvane source-dir
 # DIALOG_CYCLES=N changes the count; DIALOG_WM=0 runs on the bare X server; DIALOG_SEED=N replays
 # the random clicks on the board between openings.
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/lib/wm.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/x_session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/wm.sh"
+start_x_server
 GAME="$1"
 ASSETS="$2/assets"
 CYCLES="${DIALOG_CYCLES:-200}"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end: the hexagonal board's window, a first click opening an area, and closing the window.
 # Usage: hex.sh path/to/orlvane source-dir
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/x_session.sh"
+start_x_server
 GAME="$1"
 IMAGES="$2/assets/images/large_images"
 

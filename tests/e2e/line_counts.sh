@@ -2,7 +2,8 @@
 # End to end: the square board's margins show a count exactly for the lines that hold unflagged
 # mines, after the first click and after a loss, checked against where the lost board shows mines.
 # Usage: line_counts.sh path/to/orlvane source-dir
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/x_session.sh"
+start_x_server
 GAME="$1"
 ASSETS="$2/assets"
 SHOT="$WORK/shot.png"

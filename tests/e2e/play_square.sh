@@ -2,7 +2,8 @@
 # End to end: a real game on the default board, played with xdotool clicks and read back from
 # screenshots compared with the decoded assets.
 # Usage: play_square.sh path/to/orlvane source-dir
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/x_session.sh"
+start_x_server
 GAME="$1"
 ASSETS="$2/assets"
 SHOT="$WORK/shot.png"

@@ -4,7 +4,8 @@
 # environment; the window's class and icon; a start-up failure shown in a message box.
 # Usage: player_mends.sh path/to/orlvane source-dir
 E2E_SCREEN=1280x1024x24
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/x_session.sh"
+start_x_server
 GAME="$1"
 SRC="$2"
 CONFIG="$WORK/home/orlvane.ini"

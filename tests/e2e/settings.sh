@@ -3,7 +3,8 @@
 # board chosen with OK resizes the main window and rewrites the configuration file; the About page
 # and its Tutorial button, which hands the tutorial's address to the browser.
 # Usage: settings.sh path/to/orlvane source-dir
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/x_session.sh"
+start_x_server
 GAME="$1"
 ASSETS="$2/assets"
 CONFIG="$WORK/home/orlvane.ini"

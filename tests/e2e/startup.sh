@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# End to end: start-up, the default window, closing it, the option summary and an asset prefix.
+# End to end: start-up, the default window, closing it, the option summary, an asset prefix, and
+# the end when the X server goes away.
 # Usage: startup.sh path/to/orlvane source-dir
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/x_session.sh"
+start_x_server
 GAME="$1"
 
 # The default window: titled "Orlvane", 720x486 (a 20x10 board at double scale); closing exits 0.
@@ -35,4 +37,16 @@ grep -q "Cannot load" "$WORK/stderr" && fail "with ASSET_PREFIX set images were 
 close_window "$WINDOW_ID"
 wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "the ASSET_PREFIX run exited with $EXIT_STATUS, expected 0"
+# The X server goes away under the running game: one clear line and exit status 1, no Xlib report.
+start_game
+find_window
+wait_frame "$WINDOW_ID" "$WORK/before_loss.png"
+kill "$XVFB_PID"
+wait "$XVFB_PID" 2>/dev/null || true
+XVFB_PID=""
+wait_exit
+[ "$EXIT_STATUS" = 1 ] || fail "the game exited with $EXIT_STATUS when the X server went away, expected 1"
+grep -qx "Orlvane: the connection to the X server was lost; the game cannot go on." "$WORK/stderr" ||
+  fail "the game did not say that the connection to the X server was lost"
+if grep -q "XIO" "$WORK/stderr"; then fail "Xlib reported the lost connection itself"; fi
 echo "startup: ok"

@@ -2,7 +2,8 @@
 # Installs the game into a temporary prefix, checks the installed tree file by file, and starts the
 # installed binary the way the desktop entry does, under its own X server, until its window shows.
 # Usage: tree.sh build-dir source-dir
-source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/x_session.sh"
+start_x_server
 build="$(cd "$1" && pwd)"
 src="$(cd "$2" && pwd)"
 id="games.orlvane.Orlvane"

@@ -10,13 +10,18 @@ differ with the layout, but the small numbers recur in any layout).
 
 usage: same_frame.py FIRST.png SECOND.png ASSET_DIR
 """
+import os
 import sys
 
 from PIL import Image, ImageChops
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "lib"))
+from board import window_geometry  # noqa: E402  (the scripts' one source of the window's geometry)
+
+GEOMETRY = window_geometry()
 SCALE = 2
-COLS, ROWS, CELL = 20, 10, 16
-ORIGIN = (27, 70)  # logical position of cell (1, 1)
+COLS, ROWS, CELL = 20, 10, GEOMETRY["CELL"]
+ORIGIN = (GEOMETRY["BOARD_X"], GEOMETRY["BOARD_Y"])  # logical position of cell (1, 1)
 LABEL = 15  # logical width of the row counts, height of the column counts
 
 

@@ -11,8 +11,9 @@
 # installs silently with its Add/Remove Programs entry, the Start-menu shortcut starts the game,
 # and the uninstaller takes away everything it wrote but the player's settings.
 # Usage: wine.sh WINDOWS_BUILD_DIR LINUX_GAME SOURCE_DIR
-source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib/common.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib/wm.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/x_session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/wm.sh"
+start_x_server
 WIN_BUILD="$(cd "$1" && pwd)"
 LINUX_GAME="$2"
 ASSETS="$3/assets"
@@ -32,7 +33,7 @@ wine_cleanup() {
   [ -z "$IMMUTABLE" ] || chattr -i "$IMMUTABLE" 2>/dev/null || true
   timeout 30 wineserver -k 2>/dev/null || true
 }
-trap 'wine_cleanup; wm_stop; e2e_cleanup' EXIT
+on_exit wine_cleanup  # before the X server goes
 mkdir -p "$WINEPREFIX"
 wineserver -p || fail "wineserver does not start"
 timeout 300 wineboot -i >"$WORK/wineboot.log" 2>&1 || { cat "$WORK/wineboot.log" >&2; fail "wineboot could not make a prefix"; }

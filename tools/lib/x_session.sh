@@ -1,13 +1,17 @@
-# Shared steps of the end-to-end tests: a private X server, the game started with a temporary
-# HOME, waits with deadlines for the window, its first frame and the effect of every action,
-# screenshots and closing the window like a window manager does.
+# Playing the game under a private X server, for the end-to-end tests and the tools that take
+# pictures of real games: the server (start_x_server), the game started with a temporary HOME, waits
+# with deadlines for the window, its first frame and the effect of every action, screenshots and
+# closing the window like a window manager does. Sourcing it defines these and a temporary folder
+# ($WORK) and starts nothing.
 set -euo pipefail
 
 # The real binary runs on Mesa and X, whose drivers are unloaded before exit and leave leak reports
 # without a module to suppress by; our own code's leaks are caught by the in-process tests.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-E2E_LIB="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+X_LIB="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# shellcheck source=window_geometry.sh
+source "$X_LIB/window_geometry.sh"
 GAME_PID=""
 XVFB_PID=""
 WORK="$(mktemp -d)"
@@ -16,20 +20,24 @@ WORK="$(mktemp -d)"
 # generous; a wait that succeeds returns at once. (The test's own timeout is well above a few waits.)
 E2E_DEADLINE="${E2E_DEADLINE:-120}"
 
-e2e_cleanup() {
-  if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill -9 "$GAME_PID" 2>/dev/null || true; fi
-  # The server must be gone before the script is: the next script's server may take the same
-  # display number, and a client would still reach this one through its abstract socket.
-  if [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null; then
-    for _ in $(seq 1 100); do kill -0 "$XVFB_PID" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$XVFB_PID" 2>/dev/null || true
-    wait "$XVFB_PID" 2>/dev/null || true
-  fi
-  [ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"
+# Cleanups run once, at exit, the last registered first: what was started later goes first (a
+# window manager before its X server).
+EXIT_STEPS=()
+on_exit() { EXIT_STEPS+=("$1"); }
+run_exit_steps() {
+  local i
+  for ((i = ${#EXIT_STEPS[@]} - 1; i >= 0; i--)); do eval "${EXIT_STEPS[$i]}" || true; done
 }
-trap e2e_cleanup EXIT
-# A timed-out test is ended with a signal: leave through the cleanup too.
+trap run_exit_steps EXIT
+# A timed-out test is ended with a signal: leave through the cleanups too.
 trap 'exit 143' TERM INT HUP
+
+stop_game() {
+  if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill -9 "$GAME_PID" 2>/dev/null || true; fi
+}
+on_exit '[ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"'
+on_exit stop_x_server
+on_exit stop_game
 
 fail() {
   echo "FAIL: $*" >&2
@@ -84,13 +92,26 @@ x_answers() { xdpyinfo >/dev/null 2>&1; }
 # -noreset: by default the server resets whenever its last client leaves, and the script's own
 # xdpyinfo is such a client; a game connecting during that reset can be refused, which is the
 # likeliest cause of the rare "x11 not available" seen right after xdpyinfo answered.
-Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1920x1200x24}" -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-wait_for "display number from Xvfb" display_ready
-DISPLAY=":$(head -n 1 "$WORK/display")"
-export DISPLAY
-unset XAUTHORITY
-wait_for "answer from the X server on $DISPLAY" x_answers
+start_x_server() {
+  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1920x1200x24}" -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  wait_for "display number from Xvfb" display_ready
+  DISPLAY=":$(head -n 1 "$WORK/display")"
+  export DISPLAY
+  unset XAUTHORITY
+  wait_for "answer from the X server on $DISPLAY" x_answers
+}
+
+# The server must be gone before the script is: the next script's server may take the same
+# display number, and a client would still reach this one through its abstract socket.
+stop_x_server() {
+  if [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null; then
+    for _ in $(seq 1 100); do kill -0 "$XVFB_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+  fi
+  XVFB_PID=""
+}
 
 # Writes the configuration file of the temporary HOME from the given "key = value" lines.
 write_config() {
@@ -101,14 +122,12 @@ write_config() {
 # The command that runs the game (arguments: extra VAR=value settings) with HOME and every cache
 # inside the test's folder: Mesa finds its shader cache through the password database, not $HOME,
 # unless told. SDL is held to X11 so that a missing display fails loudly instead of drawing
-# offscreen. SDL drops a button press that it handles within 10 ms of handling the window's focus
-# event; a loaded machine can deliver both in one batch however long the script waits, so the tests
-# let such clicks through.
+# offscreen.
 game_command() {
   mkdir -p "$WORK/home" "$WORK/cache"
   GAME_COMMAND=(env -u SNAP -u SNAP_USER_DATA -u ASSET_PREFIX HOME="$WORK/home" XDG_CACHE_HOME="$WORK/cache"
     MESA_SHADER_CACHE_DIR="$WORK/cache/mesa_shader_cache" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-    SDL_MOUSE_FOCUS_CLICKTHROUGH=1 "$@" "$GAME")
+    "$@" "$GAME")
 }
 
 # Starts the game in the background; GAME_PID is the game's own process (env execs it).
@@ -239,13 +258,15 @@ pixel() {  # file x y
 }
 
 # Reads a square board's screenshot at double scale (see board.py for the commands).
-board() { /usr/bin/python3 "$E2E_LIB/board.py" "$@"; }
+board() { /usr/bin/python3 "$X_LIB/board.py" "$@"; }
 
 # Window point of the centre of cell (x, y) of a square board at double scale.
-cell_point() { echo $(( (27 + 16 * ($1 - 1) + 8) * 2 )) $(( (70 + 16 * ($2 - 1) + 8) * 2 )); }
+cell_point() {
+  echo $(((BOARD_X + CELL * ($1 - 1) + CELL / 2) * 2)) $(((BOARD_Y + CELL * ($2 - 1) + CELL / 2) * 2))
+}
 
 close_window() {
-  /usr/bin/python3 "$E2E_LIB/xclose.py" "$1"
+  /usr/bin/python3 "$X_LIB/xclose.py" "$1"
 }
 
 game_gone() { ! kill -0 "$GAME_PID" 2>/dev/null; }

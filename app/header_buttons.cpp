@@ -1,5 +1,5 @@
 // Mouse tracking and drawing of the header's face and settings buttons.
-#include "ui/header_buttons.h"
+#include "app/header_buttons.h"
 
 namespace orlvane {
 

@@ -1,13 +1,27 @@
 #!/usr/bin/python3
 """Reads the square game's screen from a screenshot at double scale, by comparing it with the
 decoded asset images: which cells still look closed, and what a header counter shows."""
+import os
 import sys
 
 from PIL import Image
 
+
+def window_geometry():
+    """The NAME=value lines of window_geometry.sh beside this file, as numbers."""
+    values = {}
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "window_geometry.sh")) as f:
+        for line in f:
+            name, sep, value = line.strip().partition("=")
+            if sep and not name.startswith("#"):
+                values[name] = int(value)
+    return values
+
+
+GEOMETRY = window_geometry()
 SCALE = 2
-ORIGIN = (27, 70)  # logical position of cell (1, 1)
-CELL = 16
+ORIGIN = (GEOMETRY["BOARD_X"], GEOMETRY["BOARD_Y"])  # logical position of cell (1, 1)
+CELL = GEOMETRY["CELL"]
 
 
 def closed_cells(shot_path, assets, cols, rows, blue=True):

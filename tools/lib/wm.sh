@@ -1,5 +1,6 @@
-# A window manager for the end-to-end tests: openbox on the test's own X server, so that focus,
-# raising and the close button behave as on a player's desktop. Source after common.sh.
+# A window manager for the end-to-end tests: openbox on the script's own X server, so that focus,
+# raising and the close button behave as on a player's desktop. Source after x_session.sh; start
+# it (start_wm) after the server.
 WM_PID=""
 
 wm_stop() {
@@ -10,8 +11,6 @@ wm_stop() {
   fi
   WM_PID=""
 }
-# The manager goes before the X server does (common.sh's cleanup stops the server).
-trap 'wm_stop; e2e_cleanup' EXIT
 
 # The manager announces itself on the root window once it manages the screen.
 wm_running() {
@@ -25,6 +24,7 @@ start_wm() {
   mkdir -p "$WORK/wmhome"
   HOME="$WORK/wmhome" openbox --sm-disable >"$WORK/wm.log" 2>&1 &
   WM_PID=$!
+  on_exit wm_stop  # before the X server goes
   wait_for "openbox managing the screen" wm_running
 }
 

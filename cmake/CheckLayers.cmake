@@ -1,0 +1,20 @@
+# Fails when a file of FOLDER includes a header of a folder that comes after it in LAYERS (the order
+# in which the folders build on each other). Run as `cmake -DROOT=.. -DFOLDER=.. -DLAYERS=.. -P`.
+list(FIND LAYERS "${FOLDER}" own)
+file(GLOB files "${ROOT}/${FOLDER}/*.cpp" "${ROOT}/${FOLDER}/*.h")
+set(wrong "")
+foreach(file IN LISTS files)
+  file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[a-z_]+/")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[^\"]*\"([a-z_]+)/.*$" "\\1" folder "${line}")
+    list(FIND LAYERS "${folder}" at)
+    if(at GREATER own)
+      file(RELATIVE_PATH name "${ROOT}" "${file}")
+      string(APPEND wrong "\n  ${name}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(wrong)
+  message(FATAL_ERROR "${FOLDER}/ may include only ${FOLDER}/ and the folders before it in "
+                      "(${LAYERS}); these run up the order:${wrong}")
+endif()
