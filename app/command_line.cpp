@@ -29,7 +29,13 @@ std::optional<int> answerCommandLine(int argc, char** argv, std::ostream& out) {
              "  -h, --help  show this text and exit\n"
              "  --version   show the version and exit\n"
              "\n"
+#ifdef _WIN32
+             // No manual pages on Windows: the tutorial is installed beside the program.
+             "The rules and the settings are described in tutorial.html, in the folder of\n"
+             "orlvane.exe.\n";
+#else
              "The rules, the settings and the files are described in `man orlvane`.\n";
+#endif
       return 0;
     }
   }

@@ -23,10 +23,31 @@
 #endif
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include <shellscalingapi.h>
 #endif
 
 namespace orlvane {
+
+#ifdef _WIN32
+namespace {
+
+// The manifest declares the process per-monitor DPI aware (PerMonitorV2 where Windows knows it);
+// this call is the fall-back where the manifest's entry is not read. shcore.dll, which holds it, is
+// missing on Windows 7, so it is looked up when the game starts rather than imported.
+void declarePerMonitorDpiAware() {
+  const HMODULE shcore = LoadLibraryW(L"shcore.dll");
+  if (shcore == nullptr) return;
+  using SetAwareness = HRESULT(WINAPI*)(PROCESS_DPI_AWARENESS);
+  // Through void*: a direct cast between function pointer types is a warning.
+  const auto set = reinterpret_cast<SetAwareness>(
+      reinterpret_cast<void*>(GetProcAddress(shcore, "SetProcessDpiAwareness")));
+  if (set != nullptr) set(PROCESS_PER_MONITOR_DPI_AWARE);
+}
+
+}  // namespace
+#endif
 
 SDL_Point logicalSize(bool hex, int columns, int rows) {
   if (!hex) {
@@ -493,7 +514,7 @@ void GameApp::applySettings(const GameSettings& next) {
 
 int runGame(int argc, char** argv) {
 #ifdef _WIN32
-  SetProcessDpiAwareness(PROCESS_PER_MONITOR_DPI_AWARE);
+  declarePerMonitorDpiAware();
 #endif
 #if defined(__GLIBC__)
   // The renderer allocates and frees large buffers on every frame. By default the C library

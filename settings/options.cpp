@@ -1,20 +1,18 @@
 // The option table, reading and writing "orlvane.ini", and the range checks on its values.
 #include "settings/options.h"
 
+#include "settings/config_file.h"
+
 #include <boost/program_options/parsers.hpp>
 #include <boost/program_options/value_semantic.hpp>
 #include <boost/program_options/variables_map.hpp>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -24,30 +22,11 @@
 #include <string_view>
 #include <vector>
 
-#ifdef _WIN32
-// MinGW's C++ headers define these already; defining them again is a warning.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
-#include <cctype>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace po = boost::program_options;
 
 namespace orlvane {
 
 namespace {
-
-constexpr const char* kFileName = "orlvane.ini";
 
 // Inclusive ranges shared by the checks and by the clamping that follows them.
 constexpr int kLevelMin = 0, kLevelMax = 2;
@@ -215,6 +194,50 @@ std::string trimBlanks(std::string_view s) {
   return std::string(s.substr(first, s.find_last_not_of(kBlanks) - first + 1));
 }
 
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// UTF-16 text (without its byte-order mark) as UTF-8. A lone surrogate or a last odd byte becomes
+// U+FFFD, so that a line holding one is rejected and shown, not read as something else.
+std::string utf16ToUtf8(std::string_view bytes, bool big_endian) {
+  const auto unit = [&](std::size_t at) {
+    const auto hi = static_cast<unsigned char>(bytes[at + (big_endian ? 0 : 1)]);
+    const auto lo = static_cast<unsigned char>(bytes[at + (big_endian ? 1 : 0)]);
+    return static_cast<char32_t>(hi << 8 | lo);
+  };
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t at = 0;
+  for (; at + 1 < bytes.size(); at += 2) {
+    char32_t c = unit(at);
+    if (c >= 0xD800 && c <= 0xDBFF && at + 3 < bytes.size() && unit(at + 2) >= 0xDC00 &&
+        unit(at + 2) <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
+      at += 2;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    appendUtf8(out, c);
+  }
+  if (at < bytes.size()) appendUtf8(out, 0xFFFD);
+  return out;
+}
+
 // What reading a text line by line kept and threw away.
 struct ReadText {
   po::variables_map vm;                     // accepted lines, then the defaults of the rest
@@ -308,6 +331,13 @@ bool readLine(const std::string& s, const std::string& section, const po::option
 // Every line that parses is applied; the others are counted and described. The defaults of every
 // option the accepted lines do not name are entered as well.
 ReadText readText(std::string_view text, const po::options_description& table) {
+  // Notepad's "Unicode" and "Unicode big endian" save UTF-16 with a byte-order mark: the same
+  // lines, read as UTF-8.
+  std::string converted;
+  if (text.size() >= 2 && (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF")) {
+    converted = utf16ToUtf8(text.substr(2), /*big_endian=*/text[0] == '\xFE');
+    text = converted;
+  }
   // Editors on Windows may start a UTF-8 file with a byte-order mark; it is not part of the first key.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
@@ -361,73 +391,6 @@ po::variables_map storeText(std::string_view text, const std::string& source,
               << read.rejected - read.first_rejected.size() << " more lines\n";
   }
   return std::move(read.vm);
-}
-
-enum class FileState { Missing, Read, TooLarge, Unreadable };
-
-// The file's text. A pipe or a device is never read: opening a pipe without a writer would wait
-// forever, and a device such as /dev/zero never ends. A file over kMaxConfigBytes is not read
-// either. `reason` says why a file that exists was not read.
-FileState readConfigFile(const std::string& path, std::string& text, std::string& reason) {
-  text.clear();
-#ifdef _WIN32
-  std::error_code ec;
-  const auto status = std::filesystem::status(std::filesystem::u8path(path), ec);
-  if (!std::filesystem::exists(status)) return FileState::Missing;
-  if (!std::filesystem::is_regular_file(status)) {
-    reason = "not a regular file";
-    return FileState::Unreadable;
-  }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    reason = std::strerror(errno);
-    return FileState::Unreadable;
-  }
-  char buffer[65536];
-  while (file && text.size() <= kMaxConfigBytes) {
-    file.read(buffer, sizeof buffer);
-    text.append(buffer, static_cast<std::size_t>(file.gcount()));
-  }
-  if (file.bad()) {
-    reason = "read error";
-    return FileState::Unreadable;
-  }
-#else
-  // Non-blocking, so that opening a pipe returns at once; fstat then tells what was opened.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    // A dangling link or a missing folder on the way is a file that is not there.
-    if (errno == ENOENT || errno == ENOTDIR) return FileState::Missing;
-    reason = std::strerror(errno);
-    return FileState::Unreadable;
-  }
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    reason = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
-    close(fd);
-    return FileState::Unreadable;
-  }
-  char buffer[65536];
-  while (text.size() <= kMaxConfigBytes) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      reason = std::strerror(errno);
-      close(fd);
-      text.clear();
-      return FileState::Unreadable;
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(fd);
-#endif
-  if (text.size() > kMaxConfigBytes) {
-    reason = "larger than " + std::to_string(kMaxConfigBytes) + " bytes";
-    text.clear();
-    return FileState::TooLarge;
-  }
-  return FileState::Read;
 }
 
 // Range reports, the help summary, then the record: the fallback values, overwritten by every
@@ -497,211 +460,6 @@ std::string settingsText(const GameSettings& settings) {
   return text;
 }
 
-// The file that `path` finally names, following its symbolic links; it need not exist (a dangling
-// link is written through as well). Empty, with the reason set, when a link cannot be read.
-std::string followLinks(const std::string& path, std::string& reason) {
-  namespace fs = std::filesystem;
-  fs::path at = fs::u8path(path);
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(at, ec))) return at.u8string();
-    const fs::path to = fs::read_symlink(at, ec);
-    if (ec) {
-      reason = ec.message();
-      return {};
-    }
-    at = to.is_absolute() ? to : at.parent_path() / to;
-  }
-  reason = std::strerror(ELOOP);
-  return {};
-}
-
-#ifdef _WIN32
-
-bool writeSettingsFile(const std::string& path, const std::string& text, std::string& reason) {
-  const std::string target = followLinks(path, reason);
-  if (target.empty()) return false;
-  const std::string temp = target + ".tmp";
-  // Text mode: each line ends in CRLF on Windows.
-  bool in_place = false;
-  std::FILE* out = std::fopen(temp.c_str(), "w");
-  if (!out) {
-    in_place = true;
-    out = std::fopen(target.c_str(), "w");
-  }
-  if (!out) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  bool ok = std::fputs(text.c_str(), out) >= 0 && std::fflush(out) == 0;
-  if (!ok) reason = std::strerror(errno);
-  if (std::fclose(out) != 0 && ok) {
-    ok = false;
-    reason = std::strerror(errno);
-  }
-  if (ok && !in_place && !MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    ok = false;
-    reason = "system error " + std::to_string(GetLastError());
-  }
-  if (!ok && !in_place) std::remove(temp.c_str());
-  return ok;
-}
-
-#else
-
-// Writes all of `text` at `offset`. A short write is carried on from where it stopped.
-bool writeAllAt(int fd, std::string_view text, off_t offset) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = pwrite(fd, text.data() + done, text.size() - done, offset + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Closes `fd`; a failure to close turns a success into a failure with its reason.
-bool closeKeepingReason(int fd, bool ok, std::string& reason) {
-  if (close(fd) != 0 && ok) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  return ok;
-}
-
-// Writes, syncs and closes `fd`; false with the reason on any failure (the descriptor is closed
-// either way).
-bool writeSyncClose(int fd, const std::string& text, std::string& reason) {
-  // Synced before it is renamed: a crash soon after the rename must not leave an empty file
-  // under the name.
-  const bool ok = writeAllAt(fd, text, 0) && fsync(fd) == 0;
-  if (!ok) reason = std::strerror(errno);
-  return closeKeepingReason(fd, ok, reason);
-}
-
-// What fills the space between the new text and the end of a longer old file until the file is
-// cut to size: one comment line, so that the file reads as the new settings throughout.
-std::string commentPadding(std::size_t size) {
-  if (size == 0) return {};
-  if (size == 1) return "\n";
-  return "#" + std::string(size - 2, ' ') + "\n";
-}
-
-// The way left in a folder where no new file can be made: the file is rewritten over itself.
-// Nothing is cut before the new text is on disk: the new text goes over the start of the old one,
-// padded with a comment to the old length, is synced, and only then is the file cut to size.
-// A kill before the write leaves the old file, after it the new settings; a text of one page or
-// less goes to the file in one write, which a kill cannot split.
-bool writeInPlace(const std::string& target, const std::string& text, std::string& reason) {
-  const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  struct stat st {};
-  if (fstat(fd, &st) != 0) {
-    reason = std::strerror(errno);
-    return closeKeepingReason(fd, false, reason);
-  }
-  const auto old_size = static_cast<std::size_t>(std::max<off_t>(st.st_size, 0));
-  const bool longer_before = old_size > text.size();
-  bool ok = true;
-  if (longer_before && old_size - text.size() > kMaxConfigBytes) {
-    // A padding this large is written in pieces after the text; until the cut, the old file's
-    // remaining lines come after the new fourteen, which they cannot override.
-    ok = writeAllAt(fd, text + "#", 0);
-    const std::string spaces(65536, ' ');
-    for (std::size_t at = text.size() + 1; ok && at < old_size - 1; at += spaces.size()) {
-      ok = writeAllAt(fd, std::string_view(spaces).substr(0, std::min(spaces.size(), old_size - 1 - at)),
-                      static_cast<off_t>(at));
-    }
-    ok = ok && writeAllAt(fd, "\n", static_cast<off_t>(old_size - 1));
-  } else {
-    ok = writeAllAt(fd, text + commentPadding(longer_before ? old_size - text.size() : 0), 0);
-  }
-  ok = ok && fsync(fd) == 0;
-  if (ok && longer_before) ok = ftruncate(fd, static_cast<off_t>(text.size())) == 0 && fsync(fd) == 0;
-  if (!ok) reason = std::strerror(errno);
-  return closeKeepingReason(fd, ok, reason);
-}
-
-// Makes a rename in `file`'s folder durable. Some file systems cannot sync a folder; the rename
-// has happened all the same, so that is not a failed save.
-void syncFolderOf(const std::string& file) {
-  std::string folder = std::filesystem::u8path(file).parent_path().u8string();
-  if (folder.empty()) folder = ".";
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
-// A new file beside `target`, created with the umask's permissions; -1 when the folder takes no
-// new file.
-int createBeside(const std::string& target, std::string& temp) {
-  static unsigned serial = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = target + "." + std::to_string(getpid()) + "-" + std::to_string(serial++) + ".tmp";
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-bool writeSettingsFile(const std::string& path, const std::string& text, std::string& reason) {
-  const std::string target = followLinks(path, reason);
-  if (target.empty()) return false;
-
-  struct stat old {};
-  const bool exists = stat(target.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  if (exists && !S_ISREG(old.st_mode)) {
-    reason = std::strerror(S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
-    return false;
-  }
-  // A rename would replace a file its owner made read-only; writing it could not.
-  if (exists && access(target.c_str(), W_OK) != 0) {
-    reason = std::strerror(errno);
-    return false;
-  }
-
-  std::string temp;
-  const int fd = createBeside(target, temp);
-  if (fd < 0) return writeInPlace(target, text, reason);
-  if (exists) {
-    // The replacement takes the old file's owner and permission bits; a file of another owner that
-    // this user may write but not give away is rewritten in place instead.
-    if ((old.st_uid != geteuid() || old.st_gid != getegid()) && fchown(fd, old.st_uid, old.st_gid) != 0) {
-      close(fd);
-      unlink(temp.c_str());
-      return writeInPlace(target, text, reason);
-    }
-    if (fchmod(fd, old.st_mode & 07777) != 0) {
-      reason = std::strerror(errno);
-      close(fd);
-      unlink(temp.c_str());
-      return false;
-    }
-  }
-  bool ok = writeSyncClose(fd, text, reason);
-  if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    reason = std::strerror(errno);
-  }
-  if (!ok) {
-    unlink(temp.c_str());
-    return false;
-  }
-  syncFolderOf(target);
-  return true;
-}
-
-#endif
-
 // Before the fourteen lines replace a file that holds lines the reader threw away, or that was too
 // large to be read, the old file is copied beside it as "orlvane.ini.bak": what the player wrote
 // by hand is not lost to a click on OK. The files the game writes hold no such line, so only the
@@ -715,11 +473,9 @@ bool keepRejectedFile(const std::string& path, std::string& reason) {
   if (state != FileState::Read && state != FileState::TooLarge) return true;
 
   const std::string backup = path + ".bak";
-  std::error_code ec;
-  std::filesystem::copy_file(std::filesystem::u8path(path), std::filesystem::u8path(backup),
-                             std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) {
-    reason = "cannot keep the old file as " + backup + ": " + ec.message();
+  std::string failure;
+  if (!copySettingsFile(path, backup, failure)) {
+    reason = "cannot keep the old file as " + backup + ": " + failure;
     return false;
   }
   std::cerr << "The configuration file " << escapeForMessage(path, kPathLimit)
@@ -800,46 +556,27 @@ po::options_description buildOptionTable() {
   return table;
 }
 
-std::string configFilePath() {
-#ifdef _WIN32
-  constexpr const char* kSeparator = "\\";
-#else
-  // A backslash is an ordinary character in a POSIX file name: joined with one, HOME=/home/me
-  // would name a file "me\orlvane.ini" in /home instead of the file inside the home folder.
-  constexpr const char* kSeparator = "/";
-#endif
-  for (const char* name : {"SNAP_USER_DATA", "HOME", "HOMEPATH"}) {
-    // An empty value still counts: it names the root, not "fall through to the next one".
-    const char* dir = std::getenv(name);
-    if (!dir) continue;
-#ifdef _WIN32
-    // HOMEPATH ("\Users\me") names a folder on HOMEDRIVE: taken alone it lies on the drive the
-    // game was started from, where the settings would be neither found nor saved.
-    const bool has_drive = (std::isalpha(static_cast<unsigned char>(dir[0])) && dir[1] == ':') ||
-                           (dir[0] == '\\' && dir[1] == '\\');
-    const char* drive = std::getenv("HOMEDRIVE");
-    if (std::strcmp(name, "HOMEPATH") == 0 && !has_drive && drive) {
-      return std::string(drive) + dir + kSeparator + kFileName;
-    }
-#endif
-    return std::string(dir) + kSeparator + kFileName;
-  }
-  return kFileName;
-}
-
 bool parseOptions(GameSettings& settings, int argc, char** /*argv*/) {
   const po::options_description table = buildOptionTable();
   po::variables_map vm;
   if (argc > 0) {
-    const std::string path = configFilePath();
-    std::string text;
-    std::string reason;
-    const FileState state = readConfigFile(path, text, reason);
-    if (state == FileState::Unreadable || state == FileState::TooLarge) {
-      std::cerr << "Cannot read configuration file " << escapeForMessage(path, kPathLimit) << ": " << reason
-                << "; using the defaults\n";
+    std::string path = kConfigFileName;
+    try {
+      path = configFilePath();
+      std::string text;
+      std::string reason;
+      const FileState state = readConfigFile(path, text, reason);
+      if (state == FileState::Unreadable || state == FileState::TooLarge) {
+        std::cerr << "Cannot read configuration file " << escapeForMessage(path, kPathLimit) << ": "
+                  << escapeForMessage(reason, kPathLimit) << "; using the defaults\n";
+      }
+      vm = storeText(text, path, table);
+    } catch (const std::exception& e) {
+      // A path that cannot be used is a file that cannot be read: the game starts on the defaults.
+      std::cerr << "Cannot read configuration file " << escapeForMessage(path, kPathLimit) << ": "
+                << escapeForMessage(e.what(), kPathLimit) << "; using the defaults\n";
+      vm = storeText("", path, table);
     }
-    vm = storeText(text, path, table);
   }
   return settingsFromMap(vm, table, settings);
 }
@@ -851,9 +588,16 @@ bool readConfigText(std::string_view text, const std::string& source, GameSettin
 }
 
 bool saveSettings(const GameSettings& settings, std::string* failure_text) {
-  const std::string path = configFilePath();
+  std::string path = kConfigFileName;
   std::string reason;
-  if (keepRejectedFile(path, reason) && writeSettingsFile(path, settingsText(settings), reason)) return true;
+  try {
+    path = configFilePath();
+    if (keepRejectedFile(path, reason) && writeSettingsFile(path, settingsText(settings), reason))
+      return true;
+  } catch (const std::exception& e) {
+    // A path that cannot be used is a failed save like any other, never a crash.
+    reason = e.what();
+  }
   std::cerr << "Failed to open file " << escapeForMessage(path, kPathLimit) << "\n"
             << escapeForMessage(reason, kPathLimit) << "\n";
   if (failure_text) *failure_text = saveFailureText(path, reason);

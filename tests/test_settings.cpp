@@ -903,13 +903,42 @@ TEST_F(SettingsTest, AFileOverOneMebibyteIsReportedOnceAndIgnored) {
   EXPECT_EQ(run.out, "");
 }
 
-TEST_F(SettingsTest, CrlfLinesAndAByteOrderMarkReadLikeThePlainFile) {
+// The UTF-8 text in UTF-16 with its byte-order mark, as Notepad's "Unicode" (little endian) and
+// "Unicode big endian" save it.
+std::string utf16WithMark(const std::string& utf8, bool big_endian) {
+  std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  const auto unit = [&](unsigned u) {
+    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    out += big_endian ? std::string{hi, lo} : std::string{lo, hi};
+  };
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    unsigned c = n == 1 ? b : b & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    i += n;
+    if (c >= 0x10000) {
+      unit(0xD800 + ((c - 0x10000) >> 10));
+      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      unit(c);
+    }
+  }
+  return out;
+}
+
+TEST_F(SettingsTest, CrlfLinesByteOrderMarksAndUtf16ReadLikeThePlainFile) {
   const char* texts[] = {
       "hex = 1\nlevel = 2\nwidth = 31\nheight = 27\nscale = 0\nauto = 0\nqmarks = 0\nbatch = 0\n"
       "blue = 0\nsound = 99\neasy_start = 0\ndensity = 1234\nempty_rows_option = 1\ndistribution = 2\n",
       "# comment\n\nwidth = 60\nhex=true\n",
       "width = 30\nhelp = 1\n",
       "width = 30\ncolour = 3\n",
+      // Letters beyond ASCII, one outside the Basic Multilingual Plane, in a comment and in
+      // rejected keys, which the messages quote.
+      "# Jos\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80\n"
+      "w\xC3\xAD"
+      "dth = 3\n\xF0\x9F\x98\x80 = 1\nheight = 22\n",
   };
   auto crlf = [](const std::string& text) {
     std::string out;
@@ -921,7 +950,8 @@ TEST_F(SettingsTest, CrlfLinesAndAByteOrderMarkReadLikeThePlainFile) {
     writeFile(configPath(), text);
     const Run plain = parse();
     for (const std::string& variant :
-         {crlf(text), "\xEF\xBB\xBF" + std::string(text), "\xEF\xBB\xBF" + crlf(text)}) {
+         {crlf(text), "\xEF\xBB\xBF" + std::string(text), "\xEF\xBB\xBF" + crlf(text),
+          utf16WithMark(crlf(text), false), utf16WithMark(crlf(text), true), utf16WithMark(text, false)}) {
       writeFile(configPath(), variant);
       const Run run = parse();
       EXPECT_EQ(run.ok, plain.ok);
@@ -933,6 +963,20 @@ TEST_F(SettingsTest, CrlfLinesAndAByteOrderMarkReadLikeThePlainFile) {
   // Only at the very start does the mark go unnoticed.
   writeFile(configPath(), "hex = 1\n\xEF\xBB\xBFwidth = 30\n");
   EXPECT_NE(parse().err, "");
+
+  // UTF-16 that is broken (a lone surrogate, a last odd byte) costs its own line only.
+  writeFile(configPath(), utf16WithMark("width = 30\nx", false) + std::string("\x00\xD8", 2) +
+                              utf16WithMark("\nheight = 22\n", false).substr(2) + "h");
+  const Run broken = parse();
+  EXPECT_EQ(broken.settings.width, 30);
+  EXPECT_EQ(broken.settings.height, 22);
+  EXPECT_EQ(broken.err, "In configuration file " + configPath() +
+                            ", ignoring line 2: the options configuration file contains an invalid line "
+                            "'x\xEF\xBF\xBD'\n"
+                            "In configuration file " +
+                            configPath() +
+                            ", ignoring line 4: the options configuration file contains an invalid line "
+                            "'\xEF\xBF\xBD'\n");
 }
 
 TEST_F(SettingsTest, EscapingShowsEveryInvisibleCharacterAndKeepsTheRest) {

@@ -4,7 +4,8 @@
 Run with Debian's python (it has PIL):  /usr/bin/python3 tools/gen_assets.py [OUTDIR [ICONDIR]]
 OUTDIR defaults to assets/ beside tools/, the embedded files. ICONDIR receives the
 desktop icons (PNGs at the usual sizes, an SVG, and orlvane.ico, which the
-Windows build puts into orlvane.exe as its icon resource), which the install
+Windows build puts into orlvane.exe as its icon resource) and the Windows installer's two
+pictures (installer-header.bmp, installer-side.bmp), which the install
 rules ship and the build does not embed; with no arguments it is packaging/icons/, with a
 lone OUTDIR no icons are drawn. Output is byte-identical on every run, so the
 committed trees can be checked against a fresh build.
@@ -820,7 +821,71 @@ def desktop_icons():
            for n in DESKTOP_ICON_SIZES}
     cat["scalable.svg"] = ("svg", desktop_icon_svg)
     cat["orlvane.ico"] = ("ico", WINDOWS_ICON_SIZES)
+    cat["installer-header.bmp"] = ("bmp", INSTALLER_HEADER_SIZE, draw_installer_header)
+    cat["installer-side.bmp"] = ("bmp", INSTALLER_SIDE_SIZE, draw_installer_side)
     return cat
+
+
+# The Windows installer's pictures, at the sizes its modern interface shows them: the header
+# beside each page's title, and the side of the welcome and finish pages.
+INSTALLER_HEADER_SIZE = (150, 57)
+INSTALLER_SIDE_SIZE = (164, 314)
+
+
+def opened_from(columns, rows, mines, start):
+    """The cells a click on `start` opens, as the game's flood fill does: (column, row) -> count."""
+    def count(col, row):
+        return sum((col + dc, row + dr) in mines for dc in (-1, 0, 1) for dr in (-1, 0, 1))
+    opened, todo = {}, [start]
+    while todo:
+        col, row = todo.pop()
+        if (col, row) in opened or not (0 <= col < columns and 0 <= row < rows):
+            continue
+        opened[(col, row)] = count(col, row)
+        if opened[(col, row)] == 0:
+            todo += [(col + dc, row + dr) for dc in (-1, 0, 1) for dr in (-1, 0, 1)]
+    return opened
+
+
+def board_strip(columns, rows, opened):
+    """A piece of board at double scale: closed cells, and the (column, row) -> count cells opened."""
+    im = Image.new("RGB", (32 * columns, 32 * rows), FACE)
+    closed = draw_closed_square(2, FACE_BLUE).convert("RGB")
+    empty = draw_open_square(2, FACE).convert("RGB")
+    for row in range(rows):
+        for col in range(columns):
+            if (col, row) in opened:
+                tile = empty.copy()
+                count = opened[(col, row)]
+                if count:
+                    digit = draw_digit(2, count)
+                    tile.paste(digit, (5, 6), digit)
+                im.paste(tile, (32 * col, 32 * row))
+            else:
+                im.paste(closed, (32 * col, 32 * row))
+    return im
+
+
+def draw_installer_header():
+    """The game's icon on the right of a strip of board, as the header of every page."""
+    w, h = INSTALLER_HEADER_SIZE
+    im = Image.new("RGB", (w, h), WHITE)
+    strip = board_strip(3, 2, opened_from(3, 2, {(2, 1), (1, 2)}, (0, 0)))
+    im.paste(strip.crop((0, 0, 96, 57)), (0, 0))
+    icon = draw_desktop_icon(48)
+    im.paste(icon, (w - 52, (h - 48) // 2), icon)
+    return im
+
+
+def draw_installer_side():
+    """The welcome and finish pages' side: the icon above a board with a few cells opened."""
+    w, h = INSTALLER_SIDE_SIZE
+    im = Image.new("RGB", (w, h), FACE)
+    icon = draw_desktop_icon(128)
+    im.paste(icon, ((w - 128) // 2, 24), icon)
+    strip = board_strip(5, 5, opened_from(5, 5, {(4, 1), (2, 3), (3, 3), (0, 4)}, (0, 0)))
+    im.paste(strip.crop((0, 0, w - 4, 160)), (2, h - 162))
+    return im
 
 
 # The Windows icon resource: the same design drawn at the sizes Explorer, the taskbar and the
@@ -863,6 +928,9 @@ def build(outdir, cat, licences):
         elif kind == "ico":
             with open(path, "wb") as f:
                 f.write(windows_icon_bytes(entry[1]))
+        elif kind == "bmp":
+            # 24-bit BMP without a colour table, which NSIS shows as it is.
+            entry[2]().save(path, format="BMP")
         else:
             _, size, draw, scale = entry
             im = draw(scale)
@@ -917,6 +985,10 @@ def verify(outdir, cat, licences, expected):
             else:
                 if root.tag != "{http://www.w3.org/2000/svg}svg" or not root.get("viewBox"):
                     errors.append("%s: not an SVG document with a viewBox" % rel)
+        elif kind == "bmp":
+            with Image.open(path) as im:
+                if im.format != "BMP" or im.mode != "RGB" or im.size != entry[1]:
+                    errors.append("%s: %s %s %s, expected a %s RGB BMP" % (rel, im.format, im.mode, im.size, entry[1]))
         elif kind == "ico":
             with Image.open(path) as im:
                 got = sorted(w for w, _ in im.info.get("sizes", ()))
@@ -953,7 +1025,7 @@ def main(argv):
     icondir = argv[2] if len(argv) == 3 else None if len(argv) == 2 else os.path.join(root, "packaging", "icons")
     jobs = [(outdir, catalogue(), LICENCES, EXPECTED_COUNT)]
     if icondir is not None:
-        jobs.append((icondir, desktop_icons(), {}, len(DESKTOP_ICON_SIZES) + 2))
+        jobs.append((icondir, desktop_icons(), {}, len(DESKTOP_ICON_SIZES) + 4))
     failed = False
     for where, cat, licences, expected in jobs:
         build(where, cat, licences)

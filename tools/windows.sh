@@ -9,8 +9,9 @@
 # ${XDG_CACHE_HOME:-$HOME/.cache}/orlvane-win64), JOBS (default 2).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${ORLVANE_WIN64_BUILD:-$root/build-win64}"
-cache="${ORLVANE_WIN64_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orlvane-win64}"
+# Absolute from the start, so that every later step names the same folders wherever it runs.
+build="$(realpath -ms "${ORLVANE_WIN64_BUILD:-$root/build-win64}")"
+cache="$(realpath -ms "${ORLVANE_WIN64_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orlvane-win64}")"
 jobs="${JOBS:-2}"
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 libs_only=""
@@ -266,9 +267,13 @@ else
   # built for the final place and installed into the scratch folder through a staging link.
   rm -rf "$prefix.staging"
   ln -s "$tmp" "$prefix.staging"
-  build_libs "$prefix.staging" "$work"
-  # build_libs works inside $work, which goes below: no later step may run in a folder that is gone.
-  cd "$root"
+  # In a subshell: the recipe works inside the scratch source folder, which is deleted below, and
+  # no later step may run from a folder that is gone. The subshell names its own failed step.
+  step="building the static libraries (the step named above)"
+  (
+    trap 'rc=$?; [ $rc -eq 0 ] || echo "windows.sh: FAILED: package $pkg, step: $step (status $rc)" >&2' EXIT
+    build_libs "$prefix.staging" "$work"
+  )
   rm -f "$prefix.staging"
   # Paths inside the files name the staging link: point them at the final folder.
   grep -rlI --null "$prefix.staging" "$tmp" | xargs -0r sed -i "s|$prefix.staging|$prefix|g"

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# The Windows build, read and run under wine on a private X server: the .exe imports only system
-# DLLs and carries its icon and version information, the ZIP holds what it should with CR LF line
-# ends, the .exe starts and draws the same first
-# frame as the Linux build, a left click opens cells, the settings window's OK writes orlvane.ini
-# in the Windows home folder with CR LF line ends, "help" prints the option summary, and the
-# installer installs silently, its game starts, and its uninstaller removes it.
+# The Windows build, read and run under wine on a private X server, as a Windows player meets it:
+# the .exe imports only system DLLs (none that Windows 7 lacks) and carries its icon, manifest and
+# version information; the ZIP holds the program, the player's README, the licences and the
+# tutorial with CR LF line ends; the .exe draws the same first frame as the Linux build, a left
+# click opens cells, the settings window's OK writes orlvane.ini in the Windows home folder with CR
+# LF line ends, "help" prints the option summary and --help points to the tutorial. Then, under a
+# window manager: a settings file that Notepad saved as UTF-16 is read; home folders named with
+# letters beyond ASCII (José, a CJK name, an emoji) are read and written; a failed save names the
+# system's reason in words, and a folder that takes no new file is saved in place; the installer
+# installs silently with its Add/Remove Programs entry, the Start-menu shortcut starts the game,
+# and the uninstaller takes away everything it wrote but the player's settings.
 # Usage: wine.sh WINDOWS_BUILD_DIR LINUX_GAME SOURCE_DIR
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/x_session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/wm.sh"
 start_x_server
 WIN_BUILD="$(cd "$1" && pwd)"
 LINUX_GAME="$2"
@@ -15,13 +21,21 @@ EXE="$WIN_BUILD/orlvane.exe"
 [ -f "$EXE" ] || fail "no $EXE: run tools/windows.sh first"
 [ -x "$LINUX_GAME" ] || fail "no Linux game at $LINUX_GAME"
 PASSED=0
-passed() { PASSED=$((PASSED + 1)); echo "ok: $*"; }
+passed() { PASSED=$((PASSED + 1)); echo "ok (${SECONDS} s): $*"; }
 
 # A wine prefix of the test's own, silent, without the Mono and Gecko installers; wine's own
 # processes are ended before the X server goes.
-export WINEPREFIX="$WORK/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wine_cleanup() { timeout 30 wineserver -k 2>/dev/null || true; }
+# The server is kept running from the start: what the test writes into the session's registry
+# (the home folder) then lasts until the end. Names beyond ASCII pass through wine as UTF-8.
+export WINEPREFIX="$WORK/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+IMMUTABLE=""
+wine_cleanup() {
+  [ -z "$IMMUTABLE" ] || chattr -i "$IMMUTABLE" 2>/dev/null || true
+  timeout 30 wineserver -k 2>/dev/null || true
+}
 on_exit wine_cleanup  # before the X server goes
+mkdir -p "$WINEPREFIX"
+wineserver -p || fail "wineserver does not start"
 timeout 300 wineboot -i >"$WORK/wineboot.log" 2>&1 || { cat "$WORK/wineboot.log" >&2; fail "wineboot could not make a prefix"; }
 WIN_USER="$(timeout 60 wine cmd /c 'echo %USERNAME%' 2>/dev/null | tr -d '\r')"
 [ -n "$WIN_USER" ] || fail "wine names no user"
@@ -38,9 +52,37 @@ for dll in $imports; do
   [ -n "$(find "$WINEPREFIX/drive_c/windows/system32" -maxdepth 1 -iname "$dll" | head -n 1)" ] ||
     fail "orlvane.exe imports $dll, which is not a Windows system DLL"
 done
-grep -qix 'shcore.dll' <<<"$imports" ||
-  fail "orlvane.exe does not import shcore.dll (SetProcessDpiAwareness)"
-passed "orlvane.exe imports only Windows system DLLs"
+# Windows 7 has no shcore.dll: SetProcessDpiAwareness is looked up at run time instead.
+! grep -qix 'shcore.dll' <<<"$imports" || fail "orlvane.exe imports shcore.dll, which Windows 7 lacks"
+passed "orlvane.exe imports only Windows system DLLs, none that Windows 7 lacks"
+
+# ---- the application manifest: run as the player, per-monitor DPI aware, Common Controls 6
+/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/pe_resource.py" "$EXE" 24 1 >"$WORK/manifest.xml" ||
+  fail "orlvane.exe has no application manifest (resource 1 of type 24)"
+/usr/bin/python3 - "$WORK/manifest.xml" <<'PY' || fail "the manifest lacks an entry: $(cat "$WORK/manifest.xml")"
+import sys
+from xml.etree import ElementTree
+root = ElementTree.parse(sys.argv[1]).getroot()
+def text(tag):
+    return [e.text.strip() for e in root.iter() if e.tag.endswith("}" + tag) and e.text]
+def attr(tag, name):
+    return [e.get(name) for e in root.iter() if e.tag.endswith("}" + tag)]
+checks = {
+    "dpiAwareness PerMonitorV2": any(t.split(",")[0].strip() == "PerMonitorV2" for t in text("dpiAwareness")),
+    "dpiAware true/pm": "true/pm" in text("dpiAware"),
+    "asInvoker": "asInvoker" in attr("requestedExecutionLevel", "level"),
+    "Common Controls 6": any(n == "Microsoft.Windows.Common-Controls" for n in attr("assemblyIdentity", "name"))
+                         and "6.0.0.0" in attr("assemblyIdentity", "version"),
+    # Windows 7, 8, 8.1 and 10/11
+    "supportedOS 7 to 11": {"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
+                            "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}
+                           <= set(attr("supportedOS", "Id")),
+}
+missing = [k for k, ok in checks.items() if not ok]
+print("manifest entries missing:", missing)
+sys.exit(1 if missing else 0)
+PY
+passed "orlvane.exe embeds its manifest: asInvoker, PerMonitorV2, Windows 7 to 11, Common Controls 6"
 
 # ---- the icon resource (every picture of orlvane.ico) and the version information
 /usr/bin/python3 - "$EXE" "$3/packaging/icons/orlvane.ico" <<'PY' || fail "orlvane.exe lacks its icon or version information"
@@ -49,36 +91,44 @@ exe, ico = (open(p, "rb").read() for p in sys.argv[1:])
 count = struct.unpack_from("<H", ico, 4)[0]
 pictures = [struct.unpack_from("<II", ico, 6 + 16 * i + 8) for i in range(count)]
 missing = [i for i, (size, at) in enumerate(pictures) if ico[at:at + size] not in exe]
-version = "ProductVersion".encode("utf-16-le") in exe and "Orlvane".encode("utf-16-le") in exe
+version = all(k.encode("utf-16-le") in exe for k in ("ProductVersion", "Orlvane", "LegalCopyright",
+                                                       "Copyright (c) 2026 The Orlvane developers"))
 print("icon pictures missing:", missing, "version information:", version)
 sys.exit(1 if missing or not version else 0)
 PY
 passed "orlvane.exe carries the game's icon and version information"
 
-# ---- the ZIP: the program, README.txt and the licences, with Windows line ends
+# ---- the ZIP: the program, the player's README, the licences and the tutorial, with CR LF ends
 /usr/bin/python3 - "$(ls "$WIN_BUILD"/Orlvane-*-win64.zip | head -n 1)" <<'PY' || fail "the ZIP is not as it should be"
 import sys, zipfile
-names = zipfile.ZipFile(sys.argv[1]).namelist()
 z = zipfile.ZipFile(sys.argv[1])
-base = {n.split("/", 1)[1]: n for n in names if "/" in n and not n.endswith("/")}
-need = ["orlvane.exe", "README.txt", "licenses/NOTICE.txt"]
+base = {n.split("/", 1)[1]: n for n in z.namelist() if "/" in n and not n.endswith("/")}
+need = ["orlvane.exe", "README.txt", "LICENSE.txt", "licenses/NOTICE.txt", "tutorial.html", "images/fresh.png"]
 missing = [n for n in need if n not in base]
-texts = [n for n in base if n.endswith(".txt")]
-bare_lf = [n for n in texts if b"\n" in z.read(base[n]).replace(b"\r\n", b"")]
+texts = [n for n in base if n.endswith(".txt") or n.endswith(".html")]
+bare_lf = [n for n in texts if n.endswith(".txt") and b"\n" in z.read(base[n]).replace(b"\r\n", b"")]
 licences = [n for n in base if n.startswith("licenses/")]
+readme = z.read(base["README.txt"]).decode() if "README.txt" in base else ""
+licence = z.read(base["LICENSE.txt"]).decode() if "LICENSE.txt" in base else ""
+# The player's README: where the settings are, the tutorial, uninstalling; nothing for developers.
+player = all(w in readme for w in ("orlvane.ini", "%HOMEDRIVE%%HOMEPATH%", "tutorial.html", "Uninstall"))
+developer = [w for w in ("apt-get", "man orlvane", "cmake", "Debian") if w in readme]
+# Every picture the tutorial shows is there.
+import re
+pictures = re.findall(r'src="([^"]+)"', z.read(base["tutorial.html"]).decode()) if "tutorial.html" in base else []
+no_picture = [p for p in pictures if p not in base]
 print("ZIP:", sorted(base))
-if missing or bare_lf or len(licences) < 8:
-    print("missing", missing, "LF-only", bare_lf, "licences", licences)
+if missing or bare_lf or len(licences) < 8 or not player or developer or no_picture or "MIT License" not in licence:
+    print("missing", missing, "LF-only", bare_lf, "licences", licences, "player README", player,
+          "developer words", developer, "pictures missing", no_picture, "MIT licence", "MIT License" in licence)
     sys.exit(1)
 PY
-passed "the ZIP holds orlvane.exe, README.txt and the licences, with CR LF line ends"
+passed "the ZIP holds orlvane.exe, the player's README, LICENSE.txt, the licences and the tutorial, with CR LF line ends"
 
-start_wine_game() {  # program [VAR=value...]
-  local program="$1"
-  shift
+start_wine_game() {  # program [argument...]
   GAME_ARGS=()
   (cd "$RUN_DIR" && exec env -u SNAP -u SNAP_USER_DATA -u ASSET_PREFIX -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER \
-    SDL_AUDIODRIVER=dummy SDL_MOUSE_FOCUS_CLICKTHROUGH=1 "$@" wine "$program") >"$WORK/stdout" 2>"$WORK/stderr" &
+    SDL_AUDIODRIVER=dummy SDL_MOUSE_FOCUS_CLICKTHROUGH=1 wine "$@") >"$WORK/stdout" 2>"$WORK/stderr" &
   GAME_PID=$!
 }
 wine_window() {
@@ -164,31 +214,194 @@ grep -q "Width (12-48)" "$WORK/stdout" || fail "the summary lacks the width entr
 rm -f "$CONFIG"
 passed "help = 1 prints the option summary and exits 0"
 
-# ---- the installer: silent install, the installed game starts, the uninstaller removes it
+# ---- --help points a Windows player to the tutorial, not to a manual page
+start_wine_game "$EXE" --help
+wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "--help exited with $EXIT_STATUS"
+grep -q "tutorial.html" "$WORK/stdout" && ! grep -q "man orlvane" "$WORK/stdout" ||
+  fail "--help does not point to tutorial.html: $(cat "$WORK/stdout")"
+passed "--help points to tutorial.html"
+
+# From here on a window manager runs, as on a player's desktop.
+start_wm
+
+# Opens the settings window of a 20-cell-wide board and presses OK.
+settings_ok() {  # main-window-id
+  focus_window "$1"
+  click_at "$1" 1 "${GEAR[@]}"
+  wait_for "window titled Game Settings" named_window "Game Settings"
+  local dlg
+  dlg="$(cat "$WORK/wait.out")"
+  wait_frame "$dlg" "$WORK/dialog.png"
+  focus_window "$dlg"
+  click_at "$dlg" 1 "${OK[@]}"
+  wait_for "the settings window to close on OK" no_window "Game Settings"
+}
+# "W H" of the window the game shows for a board of 20 columns and `rows` rows, at double scale.
+window_for_rows() { echo "$(((16 * 20 + 40) * 2)) $(((16 * $1 + 83) * 2))"; }
+fourteen_crlf_lines() {  # file
+  [ "$(wc -l <"$1")" = 14 ] && [ "$(grep -c $'\r$' "$1")" = 14 ]
+}
+
+# ---- home folders named with letters beyond ASCII: the settings are read there and written back;
+# the first two hold files that Notepad saved as "Unicode" and "Unicode big endian" (UTF-16 with a
+# byte-order mark)
+# Wine names the home folder after the Unix user; the session's registry says where it is.
+set_home() {  # user folder name
+  timeout 60 wine reg add 'HKCU\Volatile Environment' /v HOMEPATH /d "\\users\\$1" /f >/dev/null 2>&1 &&
+    timeout 60 wine reg add 'HKCU\Volatile Environment' /v USERPROFILE /d "C:\\users\\$1" /f >/dev/null 2>&1 ||
+    fail "cannot set the home folder to C:\\users\\$1"
+}
+# Every name is started and read; the last, whose emoji takes two UTF-16 units, is saved back too.
+for name in 'José' '山田太郎' 'Ana😀'; do
+  home="$WINEPREFIX/drive_c/users/$name"
+  mkdir -p "$home"
+  case "$name" in
+    José) { printf '\xff\xfe'; printf '# Jos\u00e9\r\nheight = 11\r\n' | iconv -f UTF-8 -t UTF-16LE; } >"$home/orlvane.ini" ;;
+    山田太郎) { printf '\xfe\xff'; printf 'height = 11\r\n' | iconv -f UTF-8 -t UTF-16BE; } >"$home/orlvane.ini" ;;
+    *) printf 'height = 11\r\n' >"$home/orlvane.ini" ;;
+  esac
+  set_home "$name"
+  start_wine_game "$EXE"
+  wine_window
+  win="$WINDOW_ID"
+  [ "$(window_size "$win")" = "$(window_for_rows 11)" ] ||
+    fail "C:\\users\\$name\\orlvane.ini was not read: the window is $(window_size "$win"); $(cat "$WORK/stderr")"
+  [ ! -s "$WORK/stderr" ] || fail "reading C:\\users\\$name\\orlvane.ini reported: $(cat "$WORK/stderr")"
+  if [ "$name" = 'Ana😀' ]; then
+    wait_frame "$win" "$WORK/home.png"
+    settings_ok "$win"
+    home_saved() { fourteen_crlf_lines "$home/orlvane.ini"; }
+    wait_for "orlvane.ini written in C:\\users\\$name" home_saved
+    grep -qx $'height = 11\r' "$home/orlvane.ini" || fail "the file written for $name is $(cat "$home/orlvane.ini")"
+    [ -z "$(find "$home" -name '*.tmp')" ] || fail "a temporary file was left in C:\\users\\$name"
+  fi
+  close_window "$win"
+  wait_exit
+  [ "$EXIT_STATUS" = 0 ] || fail "the game of $name exited with $EXIT_STATUS"
+done
+set_home "$WIN_USER"
+passed "home folders named José, 山田太郎 and Ana😀 hold the settings the game reads (UTF-16 LE and BE files among them), and Ana😀's the ones it saves"
+
+# ---- a save that fails names the reason in the system's words; a folder that takes no new file
+# is saved in place, the old file never emptied
+another_window() {  # the window titled Orlvane that is not $1
+  local id
+  for id in $(xdotool search --onlyvisible --name '^Orlvane$' 2>/dev/null); do
+    [ "$id" != "$1" ] && echo "$id" && return 0
+  done
+  return 1
+}
+printf 'height = 10\r\n' >"$CONFIG"
+chmod a-w "$CONFIG"  # wine shows the file as read-only
+start_wine_game "$EXE"
+wine_window
+win="$WINDOW_ID"
+wait_frame "$win" "$WORK/main.png"
+settings_ok "$win"
+wait_for "the message box of the failed save" another_window "$win"
+box="$(cat "$WORK/wait.out")"
+wait_frame "$box" "$WORK/save_failed.png"
+cp "$WORK/save_failed.png" "${KEEP_SHOTS:-$WORK}/" 2>/dev/null || true
+reason="$(grep -A1 '^Failed to open file ' "$WORK/stderr" | sed -n 2p | tr -d '\r')"
+# Words, then the number: "Access is denied (error 5)", never "system error 5".
+[[ "$reason" =~ ^[A-Z][^0-9]*[a-z]\ \(error\ 5\)$ ]] || fail "the failed save's reason is '$reason'"
+focus_window "$box"
+xdotool key --window "$box" Return
+box_gone() { ! another_window "$win" >/dev/null; }
+wait_for "the message box to close" box_gone
+passed "a failed save says why in the system's words: $reason"
+
+chmod u+w "$CONFIG"
+# Longer than the new text, and with no line the reader rejects (which would call for a copy).
+printf '# kept by hand\r\n#%0300d\r\nheight = 10\r\n' 0 >"$CONFIG"
+inode="$(stat -c %i "$CONFIG")"
+if chattr +i "$WIN_HOME" 2>/dev/null; then
+  IMMUTABLE="$WIN_HOME"
+  settings_ok "$win"
+  wait_for "orlvane.ini rewritten in place" fourteen_crlf_lines "$CONFIG"
+  chattr -i "$WIN_HOME"
+  IMMUTABLE=""
+  [ "$(stat -c %i "$CONFIG")" = "$inode" ] || fail "orlvane.ini was replaced, not rewritten in place"
+  grep -qx $'height = 10\r' "$CONFIG" || fail "the file rewritten in place holds $(cat "$CONFIG")"
+  passed "in a folder that takes no new file, orlvane.ini is rewritten in place"
+else
+  echo "skipped: the in-place save (chattr +i is not possible on $(df -T "$WIN_HOME" | awk 'NR==2 {print $2}'))"
+fi
+close_window "$win"
+wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "the game exited with $EXIT_STATUS"
+rm -f "$CONFIG"
+
+# ---- the installer: silent install, its Add/Remove Programs entry, the Start-menu shortcut starts
+# the game, and the uninstaller takes away everything it wrote
 installer="$(ls "$WIN_BUILD"/Orlvane-*-win64.exe 2>/dev/null | head -n 1)"
 [ -n "$installer" ] || fail "no installer in $WIN_BUILD"
 INSTALLED="$WINEPREFIX/drive_c/Program Files/Orlvane"
+UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orlvane'
+printf 'height = 12\r\n' >"$CONFIG"
+# The installer's own version information and its DPI-aware manifest.
+/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/pe_resource.py" "$installer" 24 1 >"$WORK/installer-manifest.xml" &&
+  grep -q '<dpiAware[^>]*>true</dpiAware>' "$WORK/installer-manifest.xml" ||
+  fail "the installer is not DPI aware: $(cat "$WORK/installer-manifest.xml")"
+/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/pe_resource.py" "$installer" 16 1 | tr -d '\0' >"$WORK/installer-version.txt" ||
+  fail "the installer has no version information"
+version="$(basename "$installer" | sed 's/^Orlvane-\(.*\)-win64\.exe$/\1/')"
+for entry in 'ProductNameOrlvane' "ProductVersion$version" "LegalCopyright$(grep -m1 '^Copyright ' "$3/LICENSE")"; do
+  grep -aqF "$entry" "$WORK/installer-version.txt" || fail "the installer's version information lacks $entry"
+done
 timeout 300 wine "$installer" /S >"$WORK/install.log" 2>&1 || fail "the installer failed: $(tail -n 5 "$WORK/install.log")"
-timeout 120 wineserver -w || true
-[ -f "$INSTALLED/orlvane.exe" ] || fail "no orlvane.exe in C:\\Program Files\\Orlvane: $(ls "$WINEPREFIX/drive_c/Program Files")"
-[ -f "$INSTALLED/Uninstall.exe" ] || fail "no uninstaller was installed"
-[ -f "$INSTALLED/README.txt" ] && [ -d "$INSTALLED/licenses" ] || fail "README.txt or the licences are missing"
+installed() { [ -f "$INSTALLED/orlvane.exe" ] && [ -f "$INSTALLED/Uninstall.exe" ]; }
+wait_for "orlvane.exe and Uninstall.exe in C:\\Program Files\\Orlvane" installed
+for f in README.txt LICENSE.txt licenses/NOTICE.txt tutorial.html images/fresh.png; do
+  [ -f "$INSTALLED/$f" ] || fail "the installer did not install $f"
+done
+# Only what Windows uses: the executable, the texts, the tutorial and the uninstaller.
+unexpected="$(cd "$INSTALLED" && find . -type f ! -name orlvane.exe ! -name Uninstall.exe ! -name README.txt \
+  ! -name LICENSE.txt ! -name tutorial.html ! -path './licenses/*' ! -path './images/*')"
+[ -z "$unexpected" ] || fail "the installer put other files in place: $unexpected"
+timeout 60 wine reg query "$UNINSTALL_KEY" >"$WORK/uninstall_key.txt" 2>&1 || fail "no Add/Remove Programs entry"
+reg_value() {  # name type: the value's data
+  tr -d '\r' <"$WORK/uninstall_key.txt" | awk -v n="$1" -v t="$2" '$1 == n && $2 == t { $1 = $2 = ""; sub(/^ +/, ""); print }'
+}
+[ "$(reg_value NoModify REG_DWORD)" = 0x1 ] && [ "$(reg_value NoRepair REG_DWORD)" = 0x1 ] ||
+  fail "NoModify and NoRepair are not DWORD 1: $(cat "$WORK/uninstall_key.txt")"
+size="$(reg_value EstimatedSize REG_DWORD)"
+kb="$(du -sk --apparent-size "$INSTALLED" | cut -f1)"
+[ -n "$size" ] && [ $((size)) -gt $((kb / 2)) ] && [ $((size)) -lt $((kb * 2)) ] ||
+  fail "EstimatedSize is '$size', the folder holds $kb KB"
+[ "$(reg_value InstallLocation REG_SZ)" = 'C:\Program Files\Orlvane' ] ||
+  fail "InstallLocation is '$(reg_value InstallLocation REG_SZ)'"
+passed "the DPI-aware installer, with its version information, installs silently, with EstimatedSize ($((size)) KB), InstallLocation, NoModify and NoRepair"
+
 shortcut="$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Orlvane/Orlvane.lnk' | head -n 1)"
 [ -n "$shortcut" ] || fail "no Start-menu shortcut Orlvane"
-# Only what Windows uses: the executable, the texts and the uninstaller.
-unexpected="$(cd "$INSTALLED" && find . -type f ! -name orlvane.exe ! -name Uninstall.exe ! -name README.txt ! -path './licenses/*')"
-[ -z "$unexpected" ] || fail "the installer put other files in place: $unexpected"
-start_wine_game 'C:\Program Files\Orlvane\orlvane.exe'
+# Started as the Start menu starts it: through the shortcut, which must lead to the installed game.
+# "start" returns once it has handed the shortcut to the shell, so the game is followed by its
+# window and its process.
+installed_game() { pgrep -f 'Program Files.Orlvane.orlvane\.exe' >/dev/null; }
+(cd "$RUN_DIR" && env -u SNAP -u SNAP_USER_DATA -u ASSET_PREFIX -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER \
+  SDL_AUDIODRIVER=dummy timeout 60 wine start /unix "$shortcut") >"$WORK/stdout" 2>"$WORK/stderr" ||
+  fail "wine start could not start the shortcut: $(cat "$WORK/stdout" "$WORK/stderr")"
+wait_for "the game started by the shortcut" installed_game
 wine_window
+[ "$(window_size "$WINDOW_ID")" = "$(window_for_rows 12)" ] || fail "the game started by the shortcut did not read orlvane.ini"
 wait_frame "$WINDOW_ID" "$WORK/installed.png"
 close_window "$WINDOW_ID"
-wait_exit
-[ "$EXIT_STATUS" = 0 ] || fail "the installed game exited with $EXIT_STATUS"
+shortcut_game_gone() { ! installed_game; }
+wait_for "the game started by the shortcut to exit" shortcut_game_gone
+passed "the Start-menu shortcut starts the installed game"
+
 timeout 300 wine 'C:\Program Files\Orlvane\Uninstall.exe' /S >"$WORK/uninstall.log" 2>&1 || true
 # The uninstaller runs from a copy of itself, which goes on after the first process has ended.
-timeout 120 wineserver -w || true
-uninstalled() { [ ! -e "$INSTALLED/orlvane.exe" ] && [ -z "$(find "$WINEPREFIX/drive_c" -name Orlvane.lnk)" ]; }
-wait_for "the uninstaller to remove the game and its shortcut" uninstalled
-passed "the installer installs silently, the installed game starts, the uninstaller removes it"
+uninstalled() {
+  [ ! -e "$INSTALLED" ] && [ -z "$(find "$WINEPREFIX/drive_c" -name Orlvane.lnk)" ] &&
+    ! timeout 60 wine reg query "$UNINSTALL_KEY" >/dev/null 2>&1
+}
+wait_for "the uninstaller to remove the game, its folder, its shortcut and its entry" uninstalled
+! timeout 60 wine reg query 'HKLM\Software\Orlvane developers' >/dev/null 2>&1 ||
+  fail "the uninstaller left HKLM\\Software\\Orlvane developers"
+grep -qx $'height = 12\r' "$CONFIG" || fail "the uninstaller took the player's orlvane.ini"
+passed "the uninstaller removes the game, its shortcut and its registry keys, and keeps orlvane.ini"
 
 echo "windows: $PASSED passed, 0 failed"
