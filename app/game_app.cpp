@@ -2,6 +2,7 @@
 #include "app/game_app.h"
 
 #include "app/message_box.h"
+#include "app/renderer_choice.h"
 #include "app/x_errors.h"
 #include "field/hex_field.h"
 #include "field/square_field.h"
@@ -142,7 +143,9 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
     ok = false;
   };
   const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (acceleratedRendererUsesOpenGl()) {
+  // Decided before the window: an OpenGL window costs much of what the software renderer saves.
+  const RendererChoice choice = chooseMainRenderer(gatherRendererFacts());
+  if (!choice.software && acceleratedRendererUsesOpenGl()) {
     window = SDL_CreateWindow("Orlvane", x, y, place.size.x, place.size.y, flags | SDL_WINDOW_OPENGL);
   }
   if (window == nullptr) {  // no OpenGL here after all: the renderer will find another way
@@ -151,7 +154,7 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
   if (window == nullptr) {
     logSdlError("Window could not be created! SDL Error: %s");
     ok = false;
-  } else if ((renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) == nullptr) {
+  } else if ((renderer = SDL_CreateRenderer(window, -1, choice.flags)) == nullptr) {
     fail(std::string("Renderer could not be created! SDL Error: ") + SDL_GetError());
   } else {
     presenter.attach(window, renderer);
