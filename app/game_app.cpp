@@ -125,6 +125,8 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
     running = false;
     return false;
   }
+  // The device is opened on the sound thread while the window is made; the answer is read below.
+  startSoundThread();
   if (!SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0")) {
     SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Linear texture filtering not enabled!");
   }
@@ -167,7 +169,7 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
         SDL_FreeSurface(icon);
       }
     }
-    if (!openSoundDevice()) {
+    if (!soundDeviceOpened()) {
       fail(std::string("SDL_mixer could not initialize! SDL_mixer Error: ") + SDL_GetError());
       fail("To play without sound, start the game with SDL_AUDIODRIVER=dummy (SDL's silent audio driver).");
     }
@@ -179,11 +181,13 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
   }
   running = ok;
   if (!ok) {
+    // A start that ended before the libraries were tried leaves no device open behind it.
+    if (renderer == nullptr) {
+      stopSoundThread();
+    }
     return false;
   }
   app_event_type = SDL_RegisterEvents(1);
-  sound_finished_event_type = SDL_RegisterEvents(1);
-  setSoundFinishedEvent(sound_finished_event_type);
   layout(hex, logical_width, logical_height, blue, shows_double);
   return loadMedia();
 }
@@ -212,7 +216,6 @@ bool GameApp::fitWindow(SDL_Point logical, bool scale) {
 }
 
 bool GameApp::loadMedia() {
-  openSoundDevice();  // closed while idle; a failure shows as the sounds' own load failure
   confirm_sound = loadSound("sounds/mid_confirm.wav");
   success_sound = loadSound("sounds/gps_success.wav");
   if (confirm_sound->chunk == nullptr || success_sound->chunk == nullptr) {
@@ -246,10 +249,10 @@ void GameApp::cleanup() {
   mines_digits.reset();
   face_button.reset();
   settings_button.reset();
-  timer.reset();  // its destructor logs and removes the SDL timer
+  timer.reset();      // its destructor logs and removes the SDL timer
+  stopSoundThread();  // before the sounds it may be starting are freed
   confirm_sound.reset();
   success_sound.reset();
-  setSoundFinishedEvent(0);
   board_layer_.release();
   presenter.detach();
   header_shown_ = HeaderLook{};
@@ -292,7 +295,6 @@ void GameApp::handleEventBurst() {
     needs_redraw = false;
     redraw();
   }
-  closeSoundDeviceIfSilent();
 }
 
 bool GameApp::WidgetLook::operator==(const WidgetLook& o) const {
