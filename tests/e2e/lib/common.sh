@@ -103,12 +103,14 @@ write_config() {
 # unless told. SDL is held to X11 so that a missing display fails loudly instead of drawing
 # offscreen. SDL drops a button press that it handles within 10 ms of handling the window's focus
 # event; a loaded machine can deliver both in one batch however long the script waits, so the tests
-# let such clicks through.
+# let such clicks through. E2E_RENDER_DRIVER names a renderer for the game (SDL_RENDER_DRIVER): the
+# game draws with the software renderer under Xvfb unless told otherwise, and the drawing tests are
+# run once more with OpenGL, the renderer of a machine with a GPU.
 game_command() {
   mkdir -p "$WORK/home" "$WORK/cache"
   GAME_COMMAND=(env -u SNAP -u SNAP_USER_DATA -u ASSET_PREFIX HOME="$WORK/home" XDG_CACHE_HOME="$WORK/cache"
     MESA_SHADER_CACHE_DIR="$WORK/cache/mesa_shader_cache" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-    SDL_MOUSE_FOCUS_CLICKTHROUGH=1 "$@" "$GAME")
+    SDL_MOUSE_FOCUS_CLICKTHROUGH=1 ${E2E_RENDER_DRIVER:+SDL_RENDER_DRIVER=$E2E_RENDER_DRIVER} "$@" "$GAME")
 }
 
 # Starts the game in the background; GAME_PID is the game's own process (env execs it).
