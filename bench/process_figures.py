@@ -307,7 +307,8 @@ class Program:
             return any("libGLX_mesa" in line or "_dri.so" in line for line in f)
 
     def memory_mib(self):
-        """Resident memory, proportional share and private dirty pages, in MiB."""
+        """Resident memory, proportional share (whole, and of anonymous, file and shared memory) and
+    private dirty pages, in MiB."""
         out = {}
         with open(f"/proc/{self.proc.pid}/status") as f:
             for line in f:
@@ -316,8 +317,8 @@ class Program:
         with open(f"/proc/{self.proc.pid}/smaps_rollup") as f:
             for line in f:
                 key = line.split(":")[0]
-                if key in ("Pss", "Private_Dirty"):
-                    out["pss" if key == "Pss" else "private_dirty"] = int(line.split()[1]) / 1024
+                if key in ("Pss", "Private_Dirty", "Pss_Anon", "Pss_File", "Pss_Shmem"):
+                    out[key.lower()] = int(line.split()[1]) / 1024
         return out
 
 
@@ -394,6 +395,9 @@ FIGURES = [
     ("start", "start to first settled frame, ms"),
     ("rss", "resident memory (RSS) after start, MiB"),
     ("pss", "proportional share (Pss) after start, MiB"),
+    ("pss_anon", "  of which anonymous (heap, stacks), MiB"),
+    ("pss_file", "  of which files (libraries), MiB"),
+    ("pss_shmem", "  of which shared with X (window), MiB"),
     ("private_dirty", "Private_Dirty after start, MiB"),
     ("stall", "longest main-thread stall, 1st s, ms"),
     ("idle_cpu", "idle: CPU per 10 s, ms"),
