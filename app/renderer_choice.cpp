@@ -75,6 +75,9 @@ bool drawsOnProcessor(const RendererFacts& facts) {
       return true;
     }
   }
+  if (sameText(facts.video_driver, "x11") && facts.x_remote) {
+    return true;
+  }
   if (facts.nvidia_device) {
     return false;
   }
@@ -82,6 +85,20 @@ bool drawsOnProcessor(const RendererFacts& facts) {
     return true;
   }
   return sameText(facts.video_driver, "x11") && facts.x_direct_rendering == 0;
+}
+
+bool remoteXDisplay(const char* display_name) {
+  if (display_name == nullptr) {
+    return false;
+  }
+  const std::string name = display_name;
+  const std::size_t colon = name.rfind(':');
+  if (colon == std::string::npos) {
+    return false;
+  }
+  // A leading slash is a socket's path (as macOS's launchd gives); "unix" is the local socket.
+  const std::string host = name.substr(0, colon);
+  return !host.empty() && host != "unix" && host[0] != '/';
 }
 
 int xServerOffersDirectRendering(const char* display_name) {
@@ -123,8 +140,9 @@ RendererFacts gatherRendererFacts(const char* dri_folder) {
   facts.gallium_driver = envOrEmpty("GALLIUM_DRIVER");
   facts.render_node = usableRenderNode(dri_folder);
   facts.nvidia_device = canReadAndWrite("/dev/nvidiactl");
-  // The one question that costs a round trip to the server, asked only where it decides.
-  if (facts.render_node && !facts.nvidia_device && sameText(facts.video_driver, "x11")) {
+  facts.x_remote = remoteXDisplay(std::getenv("DISPLAY"));
+  // The one question that costs a connection to the server, asked only where it decides.
+  if (facts.render_node && !facts.nvidia_device && !facts.x_remote && sameText(facts.video_driver, "x11")) {
     facts.x_direct_rendering = xServerOffersDirectRendering(nullptr);
   }
   return facts;

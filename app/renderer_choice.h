@@ -16,8 +16,11 @@ struct RendererFacts {
   bool render_node = false;    // a DRI render node (renderD*) this user may open for reading and writing
   bool nvidia_device = false;  // the proprietary NVIDIA driver's control device, which needs no render node
   // X11 only: whether the server offers direct rendering (DRI3 or DRI2). Without it Mesa draws on
-  // the processor whatever the machine holds (Xvfb, VNC servers, a remote display). -1: not asked.
+  // the processor whatever the machine holds (Xvfb, VNC servers). -1: not asked.
   int x_direct_rendering = -1;
+  // X11 only: DISPLAY names a server reached over the network (ssh -X, host:0), where no GPU
+  // buffer can be shared and OpenGL is drawn on the processor or sent over the wire.
+  bool x_remote = false;
 };
 
 // Whether the accelerated renderer would draw with OpenGL on the processor (llvmpipe, softpipe,
@@ -28,6 +31,10 @@ bool drawsOnProcessor(const RendererFacts& facts);
 // Gathers the facts of this process. SDL's video must be initialised. The render nodes are looked
 // for in `dri_folder`; the X server is asked only when a render node could be used.
 RendererFacts gatherRendererFacts(const char* dri_folder = "/dev/dri");
+
+// Whether an X display name ("host:0") names a server reached over the network rather than a local
+// socket (":0", "unix:0"). Null: not remote.
+bool remoteXDisplay(const char* display_name);
 
 // Whether an X server (a display name; null for DISPLAY) offers DRI3 or DRI2: 1 yes, 0 no, -1 when it
 // cannot be asked (no X library, no server).

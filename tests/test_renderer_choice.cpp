@@ -47,6 +47,8 @@ TEST(RendererChoice, ProcessorBoundOpenGlIsToldFromTheFacts) {
       {"an X server without DRI (Xvfb, VNC, remote)", [](RendererFacts& f) { f.x_direct_rendering = 0; },
        true},
       {"an X server that could not be asked", [](RendererFacts& f) { f.x_direct_rendering = -1; }, false},
+      {"a remote X server (ssh -X)", [](RendererFacts& f) { f.x_remote = true; }, true},
+      {"... with NVIDIA's driver here", [](RendererFacts& f) { f.x_remote = f.nvidia_device = true; }, true},
       {"Mesa told to draw on the processor", [](RendererFacts& f) { f.libgl_always_software = "1"; }, true},
       {"... in words", [](RendererFacts& f) { f.libgl_always_software = "Yes"; }, true},
       {"... told not to", [](RendererFacts& f) { f.libgl_always_software = "0"; }, false},
@@ -165,6 +167,25 @@ TEST(RendererChoice, FactsComeFromTheEnvironmentAndSdl) {
   EXPECT_EQ(facts.libgl_always_software, "");
   EXPECT_EQ(facts.gallium_driver, "");
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(RendererChoice, RemoteDisplaysAreToldByTheirHost) {
+  const struct {
+    const char* name;
+    bool remote;
+  } cases[] = {{":0", false},
+               {":1.0", false},
+               {"unix:0", false},
+               {"/tmp/launch-x/org.xquartz:0", false},
+               {"localhost:10.0", true},
+               {"host.example:0", true},
+               {"10.0.0.2:0", true},
+               {"", false},
+               {nullptr, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name != nullptr ? c.name : "(null)");
+    EXPECT_EQ(remoteXDisplay(c.name), c.remote);
+  }
 }
 
 // A server that cannot be reached is not taken for one without direct rendering.
