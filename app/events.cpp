@@ -104,8 +104,6 @@ void GameApp::dispatchEvent(const SDL_Event& event) {
     default:
       if (app_event_type != 0 && event.type == app_event_type) {
         handleAppEvent(event.user.code);
-      } else if (sound_finished_event_type != 0 && event.type == sound_finished_event_type) {
-        closeSoundDeviceIfSilent();  // an open device wakes up for every buffer, even silent ones
       }
       return;
   }

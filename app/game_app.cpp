@@ -2,6 +2,7 @@
 #include "app/game_app.h"
 
 #include "app/message_box.h"
+#include "app/renderer_choice.h"
 #include "app/x_errors.h"
 #include "field/hex_field.h"
 #include "field/square_field.h"
@@ -148,6 +149,8 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
   // With click-to-focus the press that activates a window comes with its focus, and SDL drops such
   // a press unless told otherwise: players expect that first click to act, on either window.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The device is opened on the sound thread while the window is made; the answer is read below.
+  startSoundThread();
   if (!SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0")) {
     SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Linear texture filtering not enabled!");
   }
@@ -166,7 +169,9 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
     ok = false;
   };
   const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (acceleratedRendererUsesOpenGl()) {
+  // Decided before the window: an OpenGL window costs much of what the software renderer saves.
+  const RendererChoice choice = chooseMainRenderer(gatherRendererFacts());
+  if (!choice.software && acceleratedRendererUsesOpenGl()) {
     window = SDL_CreateWindow("Orlvane", x, y, place.size.x, place.size.y, flags | SDL_WINDOW_OPENGL);
   }
   if (window == nullptr) {  // no OpenGL here after all: the renderer will find another way
@@ -175,7 +180,7 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
   if (window == nullptr) {
     logSdlError("Window could not be created! SDL Error: %s");
     ok = false;
-  } else if ((renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) == nullptr) {
+  } else if ((renderer = SDL_CreateRenderer(window, -1, choice.flags)) == nullptr) {
     fail(std::string("Renderer could not be created! SDL Error: ") + SDL_GetError());
   } else {
     presenter.attach(window, renderer);
@@ -188,7 +193,7 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
         SDL_FreeSurface(icon);
       }
     }
-    if (!openSoundDevice()) {
+    if (!soundDeviceOpened()) {
       fail(std::string("SDL_mixer could not initialize! SDL_mixer Error: ") + SDL_GetError());
       fail("To play without sound, start the game with SDL_AUDIODRIVER=dummy (SDL's silent audio driver).");
     }
@@ -200,11 +205,13 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
   }
   running = ok;
   if (!ok) {
+    // A start that ended before the libraries were tried leaves no device open behind it.
+    if (renderer == nullptr) {
+      stopSoundThread();
+    }
     return false;
   }
   app_event_type = SDL_RegisterEvents(1);
-  sound_finished_event_type = SDL_RegisterEvents(1);
-  setSoundFinishedEvent(sound_finished_event_type);
   layout(hex, logical_width, logical_height, blue, shows_double);
   return loadMedia();
 }
@@ -233,7 +240,6 @@ bool GameApp::fitWindow(SDL_Point logical, bool scale) {
 }
 
 bool GameApp::loadMedia() {
-  openSoundDevice();  // closed while idle; a failure shows as the sounds' own load failure
   confirm_sound = loadSound("sounds/mid_confirm.wav");
   success_sound = loadSound("sounds/gps_success.wav");
   if (confirm_sound->chunk == nullptr || success_sound->chunk == nullptr) {
@@ -267,10 +273,10 @@ void GameApp::cleanup() {
   mines_digits.reset();
   face_button.reset();
   settings_button.reset();
-  timer.reset();  // its destructor logs and removes the SDL timer
+  timer.reset();      // its destructor logs and removes the SDL timer
+  stopSoundThread();  // before the sounds it may be starting are freed
   confirm_sound.reset();
   success_sound.reset();
-  setSoundFinishedEvent(0);
   board_layer_.release();
   presenter.detach();
   header_shown_ = HeaderLook{};
@@ -320,7 +326,6 @@ void GameApp::handleEventBurst() {
     needs_redraw = false;
     redraw();
   }
-  closeSoundDeviceIfSilent();
 }
 
 bool GameApp::WidgetLook::operator==(const WidgetLook& o) const {

@@ -65,8 +65,7 @@ class GameApp {
   // Waits for one event and dispatches it.
   void handleEvent();
   // One turn of the loop: waits for an event, dispatches it and every event queued behind it
-  // (those the handling itself queues too), then repaints once if any of them asked for it and
-  // closes the sound device if nothing plays.
+  // (those the handling itself queues too), then repaints once if any of them asked for it.
   void handleEventBurst();
   void dispatchEvent(const SDL_Event& event);
   bool onLeftButtonUp(int x, int y);
@@ -97,7 +96,6 @@ class GameApp {
   std::unique_ptr<SoundChunk> confirm_sound;
   std::unique_ptr<SoundChunk> success_sound;
   Uint32 app_event_type = 0;
-  Uint32 sound_finished_event_type = 0;  // pushed by the mixer when a sound ends
   std::shared_ptr<SettingsButton> settings_button;
   GameSettings settings;
   std::unique_ptr<SettingsDialog> settings_dialog;  // the open settings window, if any

@@ -1,25 +1,142 @@
-// Loading and playing the two sound effects, with the mixer's device open only while needed.
+// Loading the two sound effects, and the sound thread that opens, plays on and closes the device.
 #include "app/sound.h"
 
 #include "gfx/assets.h"
 #include "gfx/log.h"
 
-#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
 
 namespace orlvane {
 
 namespace {
 
-std::atomic<Uint32> finished_event_type{0};
+// A sound to start; a null chunk opens the device only, for the start-up's check.
+struct PlayRequest {
+  Mix_Chunk* chunk = nullptr;
+  int volume = 0;
+};
 
-// Runs on the mixer's thread, with the device locked: it may only wake the main thread.
-void SDLCALL onChannelFinished(int channel) {
-  (void)channel;
-  if (const Uint32 type = finished_event_type.load(); type != 0) {
-    SDL_Event event{};
-    event.type = type;
-    SDL_PushEvent(&event);
+// Everything the main thread, the sound thread and the mixer's callback share, under `mutex`.
+// No mixer call is made with the mutex held: the mixer's callback takes it with the device locked.
+struct SoundThreadState {
+  std::mutex mutex;
+  std::condition_variable wake;  // the sound thread: a request, a stop, or a channel finished
+  std::condition_variable idle;  // waiters: the sound thread finished what it was given
+  std::deque<PlayRequest> requests;
+  bool busy = false;
+  bool stop = false;
+  bool channel_finished = false;
+  bool device_open = false;  // as the sound thread last left it
+  bool open_answered = false;
+  bool open_ok = false;
+  std::string open_error;
+  // SDL's own thread, not a std::thread: SDL frees what it keeps for a thread (its error text)
+  // only for threads it made.
+  SDL_Thread* thread = nullptr;
+};
+
+SoundThreadState state;
+
+// Runs on SDL's audio thread (or wherever a channel is halted), with the device locked.
+void SDLCALL onChannelFinished(int /*channel*/) {
+  {
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    state.channel_finished = true;
   }
+  state.wake.notify_one();
+}
+
+bool deviceOpenNow() {
+  return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
+}
+
+void noteDevice() {
+  const bool open = deviceOpenNow();
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  state.device_open = open;
+}
+
+bool openDevice() {
+  if (deviceOpenNow()) {
+    return true;
+  }
+  // No format changes allowed: the sounds were converted to this one when they were loaded, and
+  // SDL converts for a device that plays another.
+  if (Mix_OpenAudioDevice(kSoundFrequency, kSoundFormat, kSoundChannels, 2048, nullptr, 0) < 0) {
+    return false;
+  }
+  Mix_ChannelFinished(onChannelFinished);
+  noteDevice();
+  return true;
+}
+
+void closeDeviceIfSilent() {
+  if (deviceOpenNow() && Mix_Playing(-1) == 0) {
+    Mix_CloseAudio();
+    noteDevice();
+  }
+}
+
+void play(const PlayRequest& request) {
+  if (request.chunk == nullptr) {
+    const bool ok = openDevice();
+    const std::string error = ok ? "" : Mix_GetError();
+    {
+      const std::lock_guard<std::mutex> lock(state.mutex);
+      state.open_answered = true;
+      state.open_ok = ok;
+      state.open_error = error;
+    }
+    state.idle.notify_all();
+    return;
+  }
+  if (!openDevice()) {
+    logSdlError("Could not open the audio device to play a sound: %s", SDL_LOG_CATEGORY_AUDIO);
+    return;
+  }
+  Mix_VolumeChunk(request.chunk, request.volume);
+  Mix_PlayChannel(-1, request.chunk, 0);
+}
+
+int SDLCALL soundThread(void* /*unused*/) {
+  std::unique_lock<std::mutex> lock(state.mutex);
+  for (;;) {
+    state.wake.wait(lock, [] { return state.stop || !state.requests.empty() || state.channel_finished; });
+    if (state.stop) {
+      return 0;
+    }
+    state.busy = true;
+    if (!state.requests.empty()) {
+      const PlayRequest request = state.requests.front();
+      state.requests.pop_front();
+      lock.unlock();
+      play(request);
+      lock.lock();
+    }
+    // Nothing left to start: the device goes as soon as it falls silent (checked again at every
+    // channel's end, and after a start-up check or a sound that did not start).
+    if (state.requests.empty()) {
+      state.channel_finished = false;
+      lock.unlock();
+      closeDeviceIfSilent();
+      lock.lock();
+    }
+    state.busy = false;
+    if (state.requests.empty() && !state.channel_finished) {
+      state.idle.notify_all();
+    }
+  }
+}
+
+void request(const PlayRequest& r) {
+  {
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    state.requests.push_back(r);
+  }
+  state.wake.notify_one();
 }
 
 }  // namespace
@@ -31,41 +148,96 @@ SoundChunk::~SoundChunk() {
 }
 
 bool soundDeviceOpen() {
-  return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  return state.thread != nullptr ? state.device_open : deviceOpenNow();
 }
 
-bool openSoundDevice() {
-  if (soundDeviceOpen()) {
-    return true;
+void startSoundThread() {
+  if (state.thread != nullptr) {
+    return;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048) < 0) {
+  {
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    state.requests.clear();
+    state.stop = false;
+    state.busy = false;
+    state.channel_finished = false;
+    state.open_answered = false;
+  }
+  state.thread = SDL_CreateThread(soundThread, "sound", nullptr);
+  if (state.thread != nullptr) {
+    request(PlayRequest{});
+  }
+}
+
+bool soundDeviceOpened() {
+  std::unique_lock<std::mutex> lock(state.mutex);
+  if (state.thread == nullptr) {
+    SDL_SetError("The sound thread is not running");
     return false;
   }
-  Mix_ChannelFinished(onChannelFinished);
-  return true;
-}
-
-void closeSoundDeviceIfSilent() {
-  if (soundDeviceOpen() && Mix_Playing(-1) == 0) {
-    Mix_CloseAudio();
+  state.idle.wait(lock, [] { return state.open_answered; });
+  if (!state.open_ok) {
+    SDL_SetError("%s", state.open_error.c_str());  // SDL's error text belongs to each thread
   }
+  return state.open_ok;
 }
 
-void setSoundFinishedEvent(Uint32 event_type) {
-  finished_event_type.store(event_type);
+void stopSoundThread() {
+  if (state.thread == nullptr) {
+    return;
+  }
+  {
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    state.requests.clear();
+    state.stop = true;
+  }
+  state.wake.notify_one();
+  SDL_WaitThread(state.thread, nullptr);
+  state.thread = nullptr;
+}
+
+void waitForSoundThread() {
+  std::unique_lock<std::mutex> lock(state.mutex);
+  state.idle.wait(lock, [] {
+    return state.thread == nullptr || (!state.busy && state.requests.empty() && !state.channel_finished);
+  });
 }
 
 std::unique_ptr<SoundChunk> loadSound(const std::string& path) {
   auto sound = std::make_unique<SoundChunk>();
-  if (SDL_RWops* stream = openAssetStream(findAsset(resolveAssetPath(path)))) {
-    sound->chunk = Mix_LoadWAV_RW(stream, 1);
-  }
-  // The mixer converts into a buffer sized for the conversion's widest stage, several times the
-  // sound it keeps; only the sound is kept.
-  if (sound->chunk != nullptr && sound->chunk->allocated != 0 && sound->chunk->alen > 0) {
-    if (void* fitted = SDL_realloc(sound->chunk->abuf, sound->chunk->alen)) {
-      sound->chunk->abuf = static_cast<Uint8*>(fitted);
+  SDL_AudioSpec spec{};
+  Uint8* samples = nullptr;
+  Uint32 length = 0;
+  SDL_RWops* stream = openAssetStream(findAsset(resolveAssetPath(path)));
+  if (stream != nullptr && SDL_LoadWAV_RW(stream, 1, &spec, &samples, &length) != nullptr) {
+    // The mixer's own steps for a WAV file, into the device's fixed format, so that the samples
+    // are what it would have made; only the converted samples are kept, not the conversion's
+    // buffer sized for its widest stage.
+    SDL_AudioCVT cvt{};
+    const Uint32 frame = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, kSoundFormat, kSoundChannels,
+                          kSoundFrequency) >= 0 &&
+        frame > 0) {
+      cvt.len = static_cast<int>(length - length % frame);
+      cvt.buf = static_cast<Uint8*>(SDL_malloc(static_cast<std::size_t>(cvt.len) * cvt.len_mult));
+      if (cvt.buf != nullptr) {
+        std::memcpy(cvt.buf, samples, static_cast<std::size_t>(cvt.len));
+        auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+        if (chunk != nullptr && SDL_ConvertAudio(&cvt) == 0 && cvt.len_cvt > 0) {
+          void* fitted = SDL_realloc(cvt.buf, static_cast<std::size_t>(cvt.len_cvt));
+          chunk->allocated = 1;
+          chunk->abuf = static_cast<Uint8*>(fitted != nullptr ? fitted : cvt.buf);
+          chunk->alen = static_cast<Uint32>(cvt.len_cvt);
+          chunk->volume = MIX_MAX_VOLUME;
+          sound->chunk = chunk;
+        } else {
+          SDL_free(chunk);
+          SDL_free(cvt.buf);
+        }
+      }
     }
+    SDL_FreeWAV(samples);
   }
   if (sound->chunk == nullptr) {
     logSdlError("Failed to load sound effect! SDL_mixer Error: %s", SDL_LOG_CATEGORY_AUDIO);
@@ -77,12 +249,7 @@ void playSound(const SoundChunk* sound, int volume) {
   if (sound == nullptr || sound->chunk == nullptr) {
     return;
   }
-  Mix_VolumeChunk(sound->chunk, volume);
-  if (!openSoundDevice()) {
-    logSdlError("Could not open the audio device to play a sound: %s", SDL_LOG_CATEGORY_AUDIO);
-    return;
-  }
-  Mix_PlayChannel(-1, sound->chunk, 0);
+  request(PlayRequest{sound->chunk, volume});
 }
 
 }  // namespace orlvane

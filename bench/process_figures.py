@@ -1,20 +1,27 @@
 #!/usr/bin/env python3
-"""Whole-process figures of the game and of the floor program, measured in one run on one X server.
+"""Whole-process figures of the game, on the renderer it chooses and on OpenGL, and of the floor
+program, measured in one run on one X server.
 
 Input goes in through XTest and pixels are read back with XGetImage (ctypes, no extra modules), so
 a latency is the time from the faked event to the first changed pixel of the probed area. Processor
 time and wake-ups come from /proc: utime+stime of the process, the run time of every thread
-(schedstat, in ns) and the context switches of every thread.
+(schedstat, in ns) and the context switches of every thread. Memory is read from status and
+smaps_rollup 2 s after the first frame. A main-thread stall is a stretch in which the main thread
+was neither waiting for the X server (poll and its kin) nor asleep in one: its state is sampled
+from /proc/PID/syscall about every millisecond through the first second after the first frame.
+Every start gets a Mesa shader cache of its own, empty, so that no run profits from another's.
 Usage: process_figures.py GAME FLOOR COLUMNS ROWS SCALE RUNS  (DISPLAY must name the X server)
 """
 import ctypes
 import glob
 import os
+import shutil
 import signal
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
@@ -169,10 +176,12 @@ def sample(win):
     return None if any(r is None for r in rows) else b"".join(rows)
 
 
-def wait_quiet(win, quiet=0.4, limit=20.0, title=None):
+def wait_quiet(win, quiet=0.4, limit=20.0, title=None, changes=None):
     """Polls the window until it has not changed for `quiet` seconds; returns the time of its last
     change (None when the window never showed anything). With `title`, a window that cannot be
-    read is looked up again by name: SDL may replace the window it first made."""
+    read is looked up again by name: SDL may replace the window it first made. The time of every
+    change to a picture that is not one flat colour (a window not yet painted) is appended to
+    `changes`, when given."""
     last = None
     last_change = None
     end = time.monotonic() + limit
@@ -183,6 +192,8 @@ def wait_quiet(win, quiet=0.4, limit=20.0, title=None):
         now = time.monotonic()
         if shot is not None and shot != last:
             last, last_change = shot, now
+            if changes is not None and shot.count(shot[:4]) * 4 != len(shot):
+                changes.append(now)
         elif last_change is not None and now - last_change >= quiet:
             break
         time.sleep(0.005)
@@ -200,14 +211,65 @@ def latency(win, probes, act, limit=5.0):
     return float("nan")
 
 
+# System calls in which a thread waits for its X connection (events or replies), by number on x86-64:
+# poll, select, pselect6, ppoll, epoll_wait, epoll_pwait, epoll_pwait2.
+WAITING_CALLS = {"7", "23", "270", "271", "232", "281", "441"}
+
+
+class MainThreadSampler(threading.Thread):
+    """Notes, about every millisecond, whether the main thread waits for X or is held elsewhere
+    (running, or blocked in anything else: a lock, a thread it joins, a device)."""
+
+    def __init__(self, pid):
+        super().__init__(daemon=True)
+        self.path = f"/proc/{pid}/task/{pid}/syscall"
+        self.samples = []  # (time, waiting)
+        self.done = threading.Event()
+
+    def run(self):
+        while not self.done.is_set():
+            try:
+                with open(self.path) as f:
+                    call = f.read().split(" ", 1)[0].strip()
+            except OSError:
+                return
+            self.samples.append((time.monotonic(), call in WAITING_CALLS))
+            time.sleep(0.0008)
+
+    def longest_stall_ms(self, begin, end):
+        """The longest run of samples in [begin, end] that found the thread held, from the sample
+        before it to the sample after it (so a single held sample counts about 2 ms)."""
+        longest = 0.0
+        held_since = None
+        last_wait = begin
+        for t, waiting in self.samples:
+            if t < begin or t > end:
+                continue
+            if waiting:
+                if held_since is not None:
+                    longest = max(longest, t - held_since)
+                    held_since = None
+                last_wait = t
+            elif held_since is None:
+                held_since = last_wait
+        if held_since is not None:
+            longest = max(longest, end - held_since)
+        return longest * 1000
+
+
 class Program:
-    def __init__(self, label, argv, title, home, scale):
+    def __init__(self, label, argv, title, home, scale, env=None):
         self.label, self.argv, self.title, self.home, self.scale = label, argv, title, home, scale
+        self.env = env or {}
 
     def start(self):
-        env = dict(os.environ, HOME=self.home, SDL_AUDIODRIVER=os.environ.get("SDL_AUDIODRIVER", "dummy"))
+        self.cache = tempfile.mkdtemp(prefix="shader-cache-")
+        env = dict(os.environ, HOME=self.home, SDL_AUDIODRIVER=os.environ.get("SDL_AUDIODRIVER", "dummy"),
+                   MESA_SHADER_CACHE_DIR=self.cache, **self.env)
         start = time.monotonic()
         self.proc = subprocess.Popen(self.argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.sampler = MainThreadSampler(self.proc.pid)
+        self.sampler.start()
         self.win = 0
         while not self.win:
             if self.proc.poll() is not None:
@@ -216,10 +278,18 @@ class Program:
                 sys.exit(f"{self.label}: no window within 30 s")
             self.win = find_window(self.title)
             time.sleep(0.002)
-        settled = wait_quiet(self.win, quiet=1.0, title=self.title)
+        changes = []
+        settled = wait_quiet(self.win, quiet=1.0, title=self.title, changes=changes)
         self.win = find_window(self.title)
         if settled is None:
             sys.exit(f"{self.label}: the window never showed a frame")
+        self.first_frame = changes[0] if changes else settled
+        while time.monotonic() < self.first_frame + 1.0:
+            time.sleep(0.01)
+        self.sampler.done.set()
+        self.sampler.join()
+        self.stall = self.sampler.longest_stall_ms(self.first_frame, self.first_frame + 1.0)
+        self.opengl = self.maps_opengl()
         return (settled - start) * 1000
 
     def stop(self):
@@ -229,21 +299,36 @@ class Program:
         except subprocess.TimeoutExpired:
             self.proc.kill()
             self.proc.wait()
+        shutil.rmtree(self.cache, ignore_errors=True)
 
-    def rss_mib(self):
+    def maps_opengl(self):
+        """Whether the process has loaded Mesa's OpenGL (its GLX library or a DRI driver)."""
+        with open(f"/proc/{self.proc.pid}/maps") as f:
+            return any("libGLX_mesa" in line or "_dri.so" in line for line in f)
+
+    def memory_mib(self):
+        """Resident memory, proportional share (whole, and of anonymous, file and shared memory) and
+    private dirty pages, in MiB."""
+        out = {}
         with open(f"/proc/{self.proc.pid}/status") as f:
             for line in f:
-                if line.startswith("VmRSS"):
-                    return int(line.split()[1]) / 1024
-        return float("nan")
+                if line.startswith("VmRSS:"):
+                    out["rss"] = int(line.split()[1]) / 1024
+        with open(f"/proc/{self.proc.pid}/smaps_rollup") as f:
+            for line in f:
+                key = line.split(":")[0]
+                if key in ("Pss", "Private_Dirty", "Pss_Anon", "Pss_File", "Pss_Shmem"):
+                    out[key.lower()] = int(line.split()[1]) / 1024
+        return out
 
 
 def measure(prog, columns, rows, is_game):
     s = prog.scale
-    out = {"start": prog.start()}
+    out = {"start": prog.start(), "stall": prog.stall, "opengl": prog.opengl}
     pid, win = prog.proc.pid, prog.win
-    time.sleep(1.0)
-    out["rss"] = prog.rss_mib()
+    while time.monotonic() < prog.first_frame + 2.0:
+        time.sleep(0.01)
+    out.update(prog.memory_mib())
     out["idle_cpu"], out["idle_wakeups"] = cpu_between(pid, seconds=10)
     width = 16 * columns + 40
     face = (s * (width // 2 - 12), s * 16, s * 24, s * 24)
@@ -308,7 +393,13 @@ def measure(prog, columns, rows, is_game):
 
 FIGURES = [
     ("start", "start to first settled frame, ms"),
-    ("rss", "resident memory after start, MiB"),
+    ("rss", "resident memory (RSS) after start, MiB"),
+    ("pss", "proportional share (Pss) after start, MiB"),
+    ("pss_anon", "  of which anonymous (heap, stacks), MiB"),
+    ("pss_file", "  of which files (libraries), MiB"),
+    ("pss_shmem", "  of which shared with X (window), MiB"),
+    ("private_dirty", "Private_Dirty after start, MiB"),
+    ("stall", "longest main-thread stall, 1st s, ms"),
     ("idle_cpu", "idle: CPU per 10 s, ms"),
     ("idle_wakeups", "idle: wake-ups per s"),
     ("clock_cpu", "clock running: CPU per 10 s, ms"),
@@ -326,24 +417,31 @@ def main():
     with open(os.path.join(home, "orlvane.ini"), "w") as f:
         f.write(f"width = {columns}\nheight = {rows}\nscale = {scale}\n")
     s = 2 if scale else 1
+    # The game on the renderer it chooses, the game on OpenGL (what it draws with where there is a
+    # GPU, forced here), and the floor program on the accelerated renderer (OpenGL).
     programs = [Program("game", [game], "Orlvane", home, s),
+                Program("game-gl", [game], "Orlvane", home, s, {"SDL_RENDER_DRIVER": "opengl"}),
                 Program("floor", [floor, str(columns), str(rows), str(scale)], "Floor", home, s)]
-    results = {"game": [], "floor": []}
+    results = {p.label: [] for p in programs}
     for run in range(runs):
-        # Interleaved, so that a slower spell of the machine falls on both.
-        for prog in programs if run % 2 == 0 else reversed(programs):
-            results[prog.label].append(measure(prog, columns, rows, prog.label == "game"))
+        # Interleaved, each run in another order, so that a slower spell of the machine falls on all.
+        order = programs[run % len(programs):] + programs[:run % len(programs)]
+        for prog in order if run % 2 == 0 else reversed(order):
+            results[prog.label].append(measure(prog, columns, rows, prog.label != "floor"))
     print(f"board {columns} x {rows}, scale {s}x, medians of {runs} runs "
           f"(game: {game}, floor: {floor})")
-    print(f"{'figure':42} {'game':>10} {'floor':>10} {'ratio':>7}")
+    for label in results:
+        gl = sum(1 for r in results[label] if r["opengl"])
+        print(f"  {label}: OpenGL loaded in {gl} of {len(results[label])} runs")
+    print(f"{'figure':42} {'game':>9} {'game-gl':>9} {'floor':>9} {'g/floor':>8} {'gl/floor':>8}")
     for key, label in FIGURES:
         def med(label_):
             values = [r[key] for r in results[label_] if key in r]
             return statistics.median(values) if values else None
-        g, fl = med("game"), med("floor")
-        ratio = f"{g / fl:.2f}" if g is not None and fl else "-"
+        g, gl, fl = med("game"), med("game-gl"), med("floor")
+        ratio = lambda v: f"{v / fl:.2f}" if v is not None and fl else "-"
         fmt = lambda v: "-" if v is None else f"{v:.1f}"
-        print(f"{label:42} {fmt(g):>10} {fmt(fl):>10} {ratio:>7}")
+        print(f"{label:42} {fmt(g):>9} {fmt(gl):>9} {fmt(fl):>9} {ratio(g):>8} {ratio(gl):>8}")
     sys.stdout.flush()
 
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Whole-process figures of the real game beside the floor program, on a private X server: start to
-# first settled frame, resident memory, idle processor time and wake-ups, processor time with the
-# clock running, left press and release to changed pixels, and 200 held-button pointer moves.
-# Both programs run alternately in the same run; each figure is printed with its ratio to the floor.
+# Whole-process figures of the real game, on the renderer it chooses and on OpenGL, beside the floor
+# program, on a private X server: start to first settled frame, memory (RSS, Pss, Private_Dirty) 2 s
+# after the first frame, the longest main-thread stall in the first second, idle processor time and
+# wake-ups, processor time with the clock running, left press and release to changed pixels, and
+# 200 held-button pointer moves. The programs run alternately in the same run, each start with an
+# empty Mesa shader cache of its own; each figure is printed with its ratio to the floor.
 # Usage: bench/process_figures.sh path/to/orlvane path/to/floor [runs]
 #   BOARDS="20x10 48x40" (columns x rows, at double scale) picks the boards; the default is both.
 set -euo pipefail

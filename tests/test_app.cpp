@@ -400,6 +400,7 @@ TEST_F(AppTest, LossPlaysTheSoundAndLocksTheBoardUntilANewGame) {
   EXPECT_TRUE(field().game_over);
   EXPECT_EQ(app.timer, nullptr);  // the clock stopped with the loss
   EXPECT_EQ(drain(), std::vector<int>({StateChanged, PlayConfirmSound, StateChanged}));
+  waitForSoundThread();
   EXPECT_GT(Mix_Playing(-1), 0);
   EXPECT_EQ(app.face_button->face_state, Lost);
   EXPECT_TRUE(app.settings_button->alert);
@@ -423,6 +424,7 @@ TEST_F(AppTest, SoundsPlayAtTheVolumeOfTheSettingsInForce) {
   pushAppEvent(app.app_event_type, PlaySuccessSound);
   app.needs_redraw = false;
   drain();
+  waitForSoundThread();
   EXPECT_EQ(Mix_VolumeChunk(app.confirm_sound->chunk, -1), 37);
   EXPECT_EQ(Mix_VolumeChunk(app.success_sound->chunk, -1), 37);
   EXPECT_FALSE(app.needs_redraw);  // sounds change nothing on screen
@@ -433,6 +435,7 @@ TEST_F(AppTest, SoundsPlayAtTheVolumeOfTheSettingsInForce) {
   quieter.sound = 5;
   app.applySettings(quieter);
   drain();
+  waitForSoundThread();
   EXPECT_EQ(Mix_VolumeChunk(app.success_sound->chunk, -1), 5);
   EXPECT_EQ(Mix_VolumeChunk(app.confirm_sound->chunk, -1), 5);
 }
@@ -502,9 +505,10 @@ class SdlAllocationSizes {
 };
 
 TEST_F(AppTest, LoadedSoundsKeepOnlyTheirSamples) {
-  // The mixer converts into a buffer sized for its widest stage, several times the samples; the
-  // loader must hand that slack back.
-  ASSERT_TRUE(openSoundDevice());
+  // The conversion needs a buffer sized for its widest stage, several times the samples; the
+  // loader must hand that slack back. (The sound thread is left idle: it must not free memory
+  // while the recording allocator is swapped in and out.)
+  waitForSoundThread();
   for (const char* path : {"sounds/mid_confirm.wav", "sounds/gps_success.wav"}) {
     SCOPED_TRACE(path);
     SdlAllocationSizes sizes;
@@ -513,6 +517,27 @@ TEST_F(AppTest, LoadedSoundsKeepOnlyTheirSamples) {
     ASSERT_GT(sound->chunk->alen, 0u);
     EXPECT_EQ(sizes.sizeOf(sound->chunk->abuf), sound->chunk->alen);
   }
+}
+
+// Loaded without the device, a sound holds the very samples the mixer makes of the file for a
+// device of the game's format.
+TEST_F(AppTest, LoadedSoundsAreTheMixersOwnConversion) {
+  waitForSoundThread();
+  ASSERT_FALSE(soundDeviceOpen());
+  ASSERT_EQ(Mix_OpenAudioDevice(kSoundFrequency, kSoundFormat, kSoundChannels, 2048, nullptr, 0), 0)
+      << Mix_GetError();
+  for (const char* path : {"sounds/mid_confirm.wav", "sounds/gps_success.wav"}) {
+    SCOPED_TRACE(path);
+    const std::unique_ptr<SoundChunk> ours = loadSound(path);
+    Mix_Chunk* mixers = Mix_LoadWAV_RW(openAssetStream(findAsset(path)), 1);
+    ASSERT_NE(ours->chunk, nullptr);
+    ASSERT_NE(mixers, nullptr) << Mix_GetError();
+    ASSERT_EQ(ours->chunk->alen, mixers->alen);
+    EXPECT_EQ(std::memcmp(ours->chunk->abuf, mixers->abuf, mixers->alen), 0);
+    EXPECT_EQ(ours->chunk->volume, MIX_MAX_VOLUME);
+    Mix_FreeChunk(mixers);
+  }
+  Mix_CloseAudio();
 }
 
 TEST_F(AppTest, SettingsButtonTogglesTheLossReview) {

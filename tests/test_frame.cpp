@@ -260,29 +260,28 @@ TEST_P(FrameTest, OneBurstOfEventsMakesOneFrame) {
 }
 
 // The sound device is closed while nothing plays, opened to play at the volume in force, and
-// closed again when the sound has ended.
+// closed again when the sound has ended, by the sound thread alone: the main thread is not woken.
 TEST_P(FrameTest, TheSoundDeviceIsOpenOnlyWhileASoundPlays) {
   pushAppEvent(app.app_event_type, Tick);
   app.handleEventBurst();
-  EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+  waitForSoundThread();
+  EXPECT_FALSE(soundDeviceOpen());
 
   app.settings.sound = 9;
   pushAppEvent(app.app_event_type, PlaySuccessSound);
   app.handleEventBurst();
-  EXPECT_NE(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+  waitForSoundThread();
+  EXPECT_TRUE(soundDeviceOpen());
   EXPECT_EQ(Mix_Playing(-1), 1);
   EXPECT_EQ(Mix_VolumeChunk(app.success_sound->chunk, -1), 9);
 
-  // The mixer's thread announces the end with an event; the loop then closes the device.
   const Uint32 deadline = SDL_GetTicks() + 10000;
-  while (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0 && SDL_GetTicks() < deadline) {
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 100) == 1) {
-      SDL_PushEvent(&e);
-      app.handleEventBurst();
-    }
+  while (soundDeviceOpen() && SDL_GetTicks() < deadline) {
+    SDL_Delay(20);
   }
-  EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+  EXPECT_FALSE(soundDeviceOpen());
+  SDL_PumpEvents();
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0);
 }
 
 // Where the window keeps its pixels, a tick of the clock repaints and shows the time counter alone,

@@ -122,12 +122,14 @@ write_config() {
 # The command that runs the game (arguments: extra VAR=value settings) with HOME and every cache
 # inside the test's folder: Mesa finds its shader cache through the password database, not $HOME,
 # unless told. SDL is held to X11 so that a missing display fails loudly instead of drawing
-# offscreen.
+# offscreen. E2E_RENDER_DRIVER names a renderer for the game (SDL_RENDER_DRIVER): the game draws
+# with the software renderer under Xvfb unless told otherwise, and the drawing tests are run once
+# more with OpenGL, the renderer of a machine with a GPU.
 game_command() {
   mkdir -p "$WORK/home" "$WORK/cache"
   GAME_COMMAND=(env -u SNAP -u SNAP_USER_DATA -u ASSET_PREFIX HOME="$WORK/home" XDG_CACHE_HOME="$WORK/cache"
     MESA_SHADER_CACHE_DIR="$WORK/cache/mesa_shader_cache" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-    "$@" "$GAME")
+    ${E2E_RENDER_DRIVER:+SDL_RENDER_DRIVER=$E2E_RENDER_DRIVER} "$@" "$GAME")
 }
 
 # Starts the game in the background; GAME_PID is the game's own process (env execs it).
