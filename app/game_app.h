@@ -4,6 +4,7 @@
 #include "app/game_clock.h"
 #include "app/header_buttons.h"
 #include "app/sound.h"
+#include "app/window_fit.h"
 #include "app/window_presenter.h"
 #include "field/board_layer.h"
 #include "field/generic_field.h"
@@ -22,10 +23,6 @@
 
 namespace orlvane {
 
-// Logical window size, in pixels, for a board of `columns` by `rows` cells (the settings' width
-// and height): the renderer draws in these units at either window scale.
-SDL_Point logicalSize(bool hex, int columns, int rows);
-
 // What the player is told when SDL found no display to show the game on; the game then exits with 1.
 inline constexpr const char* kNoDisplayMessage =
     "No display found: start Orlvane in a graphical session (DISPLAY or WAYLAND_DISPLAY is not set)";
@@ -33,17 +30,6 @@ inline constexpr const char* kNoDisplayMessage =
 // Whether `current`, the video driver SDL picked, draws nowhere ("offscreen" or "dummy") although
 // `requested` (SDL_VIDEODRIVER, a comma-separated list, null when unset) did not ask for it.
 bool noDisplayFound(const char* current, const char* requested);
-
-// How a board's window goes on a display. A doubled window that would not fit the usable area
-// shows at single scale instead; a window that does not fit even then is put at the area's
-// top-left corner, so that its header stays on-screen.
-struct WindowPlacement {
-  bool shows_double = false;
-  SDL_Point size{};
-  bool at_corner = false;
-};
-// `usable` null: the display's area is unknown, and the player's scale stands.
-WindowPlacement placeWindow(SDL_Point logical, bool scale, const SDL_Rect* usable);
 
 class GameApp {
  public:

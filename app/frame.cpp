@@ -1,0 +1,100 @@
+// How a frame is put together: the header's widgets, the board's kept picture, and which areas of
+// the window are repainted and shown.
+#include "app/game_app.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace orlvane {
+
+bool GameApp::WidgetLook::operator==(const WidgetLook& o) const {
+  return SDL_RectEquals(&bounds, &o.bounds) == SDL_TRUE && state == o.state;
+}
+
+GameApp::HeaderLook GameApp::headerLook() const {
+  HeaderLook look{};
+  if (!time_digits || !mines_digits || !face_button || !settings_button) {
+    return look;
+  }
+  // A bevel reaches one pixel past the button's size, a pressed face one pixel right.
+  auto button = [](const BaseButton& b) { return SDL_Rect{b.x, b.y, b.width + 2, b.height + 1}; };
+  look[0] = {time_digits->bounds(),
+             {time_digits->value, time_digits->style, time_digits->texture != nullptr}};
+  look[1] = {mines_digits->bounds(),
+             {mines_digits->value, mines_digits->style, mines_digits->texture != nullptr}};
+  look[2] = {button(*face_button), {face_button->face_state, face_button->pressed, 0}};
+  look[3] = {button(*settings_button), {settings_button->alert, settings_button->pressed, 0}};
+  return look;
+}
+
+void GameApp::drawHeader() {
+  if (time_digits) time_digits->draw(renderer);
+  if (mines_digits) mines_digits->draw(renderer);
+  if (face_button) face_button->draw(renderer);
+  if (settings_button) settings_button->draw(renderer);
+}
+
+void GameApp::redraw() {
+  ++frames_presented;
+  presenter.beginFrame();
+  const HeaderLook header = headerLook();
+  const bool in_window = use_window_pixels && presenter.mode() != WindowPresenter::Mode::Swap;
+  if (in_window != keeps_in_window_) {
+    board_layer_.invalidate();  // the other picture has not followed the board
+    keeps_in_window_ = in_window;
+  }
+  std::vector<SDL_Rect> areas;
+  if (in_window && keep_board_picture && game_field &&
+      board_layer_.changedAreas(renderer, *game_field, areas)) {
+    if (!presenter.keepsPixels()) {
+      int w = 0;
+      int h = 0;
+      SDL_RenderGetLogicalSize(renderer, &w, &h);
+      areas.assign(1, SDL_Rect{0, 0, w, h});
+    }
+    for (std::size_t i = 0; i < header.size(); ++i) {
+      if (!(header[i] == header_shown_[i])) {
+        areas.push_back(header_shown_[i].bounds);
+        areas.push_back(header[i].bounds);
+      }
+    }
+    mergeTouchingAreas(areas);
+    const int factor = board_layer_.factor();
+    std::vector<SDL_Rect> shown;
+    for (const SDL_Rect& area : areas) {
+      BoardLayer::repaint(renderer, *game_field, area);
+      // The widgets draw only inside their bounds: elsewhere the clip would discard every pixel.
+      if (std::any_of(header.begin(), header.end(), [&](const WidgetLook& w) {
+            return SDL_HasIntersection(&area, &w.bounds) == SDL_TRUE;
+          })) {
+        drawHeader();
+      }
+      shown.push_back(SDL_Rect{area.x * factor, area.y * factor, area.w * factor, area.h * factor});
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+    header_shown_ = header;
+    if (!shown.empty()) {
+      presenter.present(shown);
+    }
+    return;
+  }
+  const bool kept =
+      !in_window && keep_board_picture && game_field && board_layer_.draw(renderer, *game_field);
+  if (!kept) {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_SetRenderDrawColor(renderer, 192, 192, 192, 255);
+    SDL_RenderClear(renderer);
+    if (game_field) {
+      game_field->drawFrame(renderer);
+      const SDL_Rect clip{0, 0, w, h};
+      game_field->drawBoard(renderer, &clip);
+    }
+  }
+  drawHeader();
+  header_shown_ = header;
+  presenter.present({});
+}
+
+}  // namespace orlvane

@@ -1,0 +1,14 @@
+// What the game asks of its operating system before anything else starts; one source file per
+// platform (platform_posix.cpp, platform_win32.cpp), chosen by the build.
+#pragma once
+
+namespace orlvane {
+
+// Called first in main: on Windows, the standard streams of a console the game was started from,
+// and per-monitor DPI awareness; with the GNU C library, an allocator that keeps a frame's buffers.
+void prepareProcess();
+
+// Sets an environment variable for the rest of the run (and for SDL, which reads it later).
+void setEnvironment(const char* name, const char* value);
+
+}  // namespace orlvane

@@ -1,0 +1,53 @@
+// Process set-up on Windows.
+#include "app/platform.h"
+
+#include <windows.h>
+
+#include <shellscalingapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace orlvane {
+
+namespace {
+
+// A windowed program starts without a console, so its standard output and error go nowhere. When
+// it was started from a console, write there: the option summary, the range reports and the
+// start-up failures then show where the player typed the command. Streams that the parent already
+// sent to a file or pipe are left as they are.
+void useParentConsole() {
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  const auto unset = [](DWORD which) {
+    const HANDLE h = GetStdHandle(which);
+    return h == nullptr || h == INVALID_HANDLE_VALUE || GetFileType(h) == FILE_TYPE_UNKNOWN;
+  };
+  if (unset(STD_OUTPUT_HANDLE)) std::freopen("CONOUT$", "w", stdout);
+  if (unset(STD_ERROR_HANDLE)) std::freopen("CONOUT$", "w", stderr);
+}
+
+// The manifest declares the process per-monitor DPI aware (PerMonitorV2 where Windows knows it);
+// this call is the fall-back where the manifest's entry is not read. shcore.dll, which holds it, is
+// missing on Windows 7, so it is looked up when the game starts rather than imported.
+void declarePerMonitorDpiAware() {
+  const HMODULE shcore = LoadLibraryW(L"shcore.dll");
+  if (shcore == nullptr) return;
+  using SetAwareness = HRESULT(WINAPI*)(PROCESS_DPI_AWARENESS);
+  // Through void*: a direct cast between function pointer types is a warning.
+  const auto set = reinterpret_cast<SetAwareness>(
+      reinterpret_cast<void*>(GetProcAddress(shcore, "SetProcessDpiAwareness")));
+  if (set != nullptr) set(PROCESS_PER_MONITOR_DPI_AWARE);
+}
+
+}  // namespace
+
+void prepareProcess() {
+  useParentConsole();
+  declarePerMonitorDpiAware();
+}
+
+void setEnvironment(const char* name, const char* value) {
+  _putenv_s(name, value);
+}
+
+}  // namespace orlvane
