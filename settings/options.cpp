@@ -1,5 +1,8 @@
-// The option table, reading and writing "orlvane.ini", and the range checks on its values.
+// Reading and saving "orlvane.ini": the line reader with its escaping of what it quotes, and the
+// entry points that tie it to the option table (option_table.cpp) and the file (config_file_*.cpp).
 #include "settings/options.h"
+
+#include "settings/option_table.h"
 
 #include "settings/config_file.h"
 
@@ -27,69 +30,6 @@ namespace po = boost::program_options;
 namespace orlvane {
 
 namespace {
-
-// Inclusive ranges shared by the checks and by the clamping that follows them.
-constexpr int kLevelMin = 0, kLevelMax = 2;
-constexpr int kWidthMin = 12, kWidthMax = 48;
-constexpr int kHeightMin = 10, kHeightMax = 40;
-constexpr int kSoundMin = 0, kSoundMax = 128;
-constexpr int kOptionMin = 0, kOptionMax = 2;  // empty_rows_option and distribution
-constexpr int kDensityMin = 750, kDensityMax = 1500;
-
-std::string withRange(const char* text, int lo, int hi) {
-  char range[32];
-  std::snprintf(range, sizeof range, "(%d-%d)", lo, hi);
-  return std::string(text) + range;
-}
-
-void report(const char* message, int value) {
-  std::cout << message << value << "\n";
-}
-
-// Unsigned arithmetic folds "below lo" into "above hi", so negative values are caught as well.
-std::function<void(const int&)> rangeCheck(const char* message, int lo, int hi) {
-  return [=](const int& value) {
-    if (static_cast<std::uint32_t>(value) - static_cast<std::uint32_t>(lo) >
-        static_cast<std::uint32_t>(hi - lo)) {
-      report(message, value);
-    }
-  };
-}
-
-// 64 bits so that the magnitude of INT_MIN does not overflow.
-std::int64_t magnitude(int value) {
-  return std::llabs(static_cast<long long>(value));
-}
-
-void densityCheck(const int& value) {
-  std::int64_t m = magnitude(value);
-  if (m < kDensityMin || m > kDensityMax) report("Invalid density: ", value);
-}
-
-// The board code relies on these ranges, so a reported value is pulled to the nearest bound
-// instead of being trusted. Density keeps its sign: the sign is the custom level's on/off switch.
-void clampToRanges(GameSettings& s) {
-  s.level = std::clamp(s.level, kLevelMin, kLevelMax);
-  s.width = std::clamp(s.width, kWidthMin, kWidthMax);
-  s.height = std::clamp(s.height, kHeightMin, kHeightMax);
-  s.sound = std::clamp(s.sound, kSoundMin, kSoundMax);
-  s.empty_rows_option = std::clamp(s.empty_rows_option, kOptionMin, kOptionMax);
-  s.distribution = std::clamp(s.distribution, kOptionMin, kOptionMax);
-  if (s.density != 0) {
-    auto m =
-        static_cast<std::int32_t>(std::clamp<std::int64_t>(magnitude(s.density), kDensityMin, kDensityMax));
-    s.density = s.density < 0 ? -m : m;
-  }
-}
-
-template <typename T>
-void copyIfPresent(const po::variables_map& vm, const char* key, T& field) {
-  if (vm.count(key)) field = vm[key].as<T>();
-}
-
-void copyIfPresent(const po::variables_map& vm, const char* key, std::int32_t& field) {
-  if (vm.count(key)) field = vm[key].as<int>();
-}
 
 // How much of an offending text a message quotes, and how many rejected lines are listed one by one.
 constexpr std::size_t kQuoteLimit = 200;
@@ -393,73 +333,6 @@ po::variables_map storeText(std::string_view text, const std::string& source,
   return std::move(read.vm);
 }
 
-// Range reports, the help summary, then the record: the fallback values, overwritten by every
-// option the map holds, and brought into range.
-bool settingsFromMap(po::variables_map& vm, const po::options_description& table, GameSettings& settings) {
-  po::notify(vm);
-
-  if (vm.count("help")) {
-    std::cout << table << "\n";
-    return false;
-  }
-
-  GameSettings s;
-  s.hex = false;
-  s.auto_flags = s.qmarks = s.batch = s.blue = s.scale = s.easy_start = true;
-  s.level = 0;
-  s.width = 12;
-  s.height = 10;
-  s.sound = 64;
-  s.density = -1000;
-  s.empty_rows_option = 0;
-  s.distribution = 0;
-
-  copyIfPresent(vm, "hex", s.hex);
-  copyIfPresent(vm, "level", s.level);
-  copyIfPresent(vm, "auto", s.auto_flags);
-  copyIfPresent(vm, "easy_start", s.easy_start);
-  copyIfPresent(vm, "empty_rows_option", s.empty_rows_option);
-  copyIfPresent(vm, "distribution", s.distribution);
-  copyIfPresent(vm, "density", s.density);
-  copyIfPresent(vm, "qmarks", s.qmarks);
-  copyIfPresent(vm, "width", s.width);
-  copyIfPresent(vm, "height", s.height);
-  copyIfPresent(vm, "sound", s.sound);
-  copyIfPresent(vm, "blue", s.blue);
-  copyIfPresent(vm, "batch", s.batch);
-  copyIfPresent(vm, "scale", s.scale);
-
-  clampToRanges(s);
-  settings = s;
-  return true;
-}
-
-// The fourteen lines, in their fixed order.
-std::string settingsText(const GameSettings& settings) {
-  const struct {
-    const char* key;
-    int value;
-  } lines[] = {
-      {"hex", settings.hex},
-      {"level", settings.level},
-      {"width", settings.width},
-      {"height", settings.height},
-      {"scale", settings.scale},
-      {"auto", settings.auto_flags},
-      {"qmarks", settings.qmarks},
-      {"batch", settings.batch},
-      {"blue", settings.blue},
-      {"sound", settings.sound},
-      {"easy_start", settings.easy_start},
-      {"density", settings.density},
-      {"empty_rows_option", settings.empty_rows_option},
-      {"distribution", settings.distribution},
-  };
-  std::string text;
-  for (const auto& line : lines) text += std::string(line.key) + " = " + std::to_string(line.value) + "\n";
-  return text;
-}
-
 // Before the fourteen lines replace a file that holds lines the reader threw away, or that was too
 // large to be read, the old file is copied beside it as "orlvane.ini.bak": what the player wrote
 // by hand is not lost to a click on OK. The files the game writes hold no such line, so only the
@@ -518,42 +391,6 @@ std::string escapeForMessage(std::string_view text, std::size_t limit) {
 std::string saveFailureText(const std::string& path, const std::string& reason) {
   return "Orlvane could not save your settings to " + escapeForMessage(path, kPathLimit) + ": " +
          escapeForMessage(reason, kPathLimit) + ". They apply until the game closes.";
-}
-
-po::options_description buildOptionTable() {
-  po::options_description table("Options");
-  // clang-format off
-  table.add_options()
-      ("help,h", "produce help message")
-      ("hex", po::value<bool>()->default_value(false), "Hexagons (default no)")
-      ("level", po::value<int>()->default_value(0)
-           ->notifier(rangeCheck("Invalid level: ", kLevelMin, kLevelMax)),
-       withRange("Level ", kLevelMin, kLevelMax).c_str())
-      ("auto", po::value<bool>()->default_value(true), "Auto marks")
-      ("easy_start", po::value<bool>()->default_value(true), "Easy start")
-      ("density", po::value<int>()->default_value(-1000)->notifier(densityCheck),
-       "Custom density")
-      ("empty_rows_option", po::value<int>()->default_value(0)
-           ->notifier(rangeCheck("Invalid empty option: ", kOptionMin, kOptionMax)),
-       "Empty rows")
-      ("distribution", po::value<int>()->default_value(0)
-           ->notifier(rangeCheck("Invalid distr. option: ", kOptionMin, kOptionMax)),
-       "Distr. option")
-      ("qmarks", po::value<bool>()->default_value(true), "Show q-marks")
-      ("batch", po::value<bool>()->default_value(true), "Batch mode")
-      ("width", po::value<int>()->default_value(20)
-           ->notifier(rangeCheck("Invalid width: ", kWidthMin, kWidthMax)),
-       withRange("Width ", kWidthMin, kWidthMax).c_str())
-      ("height", po::value<int>()->default_value(10)
-           ->notifier(rangeCheck("Invalid height: ", kHeightMin, kHeightMax)),
-       withRange("Height ", kHeightMin, kHeightMax).c_str())
-      ("blue", po::value<bool>()->default_value(true), "Highlight cells")
-      ("sound", po::value<int>()->default_value(64)
-           ->notifier(rangeCheck("Invalid sound volume: ", kSoundMin, kSoundMax)),
-       withRange("Sound volume ", kSoundMin, kSoundMax).c_str())
-      ("scale", po::value<bool>()->default_value(true), "Scale screen 2x");
-  // clang-format on
-  return table;
 }
 
 bool parseOptions(GameSettings& settings, int argc, char** /*argv*/) {
