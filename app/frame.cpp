@@ -58,20 +58,15 @@ void GameApp::redraw() {
         areas.push_back(header[i].bounds);
       }
     }
-    mergeTouchingAreas(areas);
-    const int factor = board_layer_.factor();
-    std::vector<SDL_Rect> shown;
-    for (const SDL_Rect& area : areas) {
-      BoardLayer::repaint(renderer, *game_field, area);
-      // The widgets draw only inside their bounds: elsewhere the clip would discard every pixel.
-      if (std::any_of(header.begin(), header.end(), [&](const WidgetLook& w) {
-            return SDL_HasIntersection(&area, &w.bounds) == SDL_TRUE;
-          })) {
-        drawHeader();
-      }
-      shown.push_back(SDL_Rect{area.x * factor, area.y * factor, area.w * factor, area.h * factor});
-    }
-    SDL_RenderSetClipRect(renderer, nullptr);
+    const std::vector<SDL_Rect> shown = BoardLayer::repaintAreas(
+        renderer, *game_field, areas, board_layer_.factor(), [&](const SDL_Rect& area) {
+          // The widgets draw only inside their bounds: elsewhere the clip would discard every pixel.
+          if (std::any_of(header.begin(), header.end(), [&](const WidgetLook& w) {
+                return SDL_HasIntersection(&area, &w.bounds) == SDL_TRUE;
+              })) {
+            drawHeader();
+          }
+        });
     header_shown_ = header;
     if (!shown.empty()) {
       presenter.present(shown);

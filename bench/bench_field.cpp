@@ -122,11 +122,8 @@ void BM_RepaintLargestBoardAfterOneCell(benchmark::State& state) {
     if (!layer.changedAreas(renderer, field, areas)) {
       return false;
     }
-    mergeTouchingAreas(areas);
-    for (const SDL_Rect& area : areas) {
-      BoardLayer::repaint(renderer, field, area);
-    }
-    SDL_RenderSetClipRect(renderer, nullptr);
+    // The game's own frame in the window's pixels, less the header it draws over the board.
+    BoardLayer::repaintAreas(renderer, field, areas, layer.factor(), {});
     return true;
   };
   frame();  // the first frame paints everything

@@ -223,6 +223,20 @@ void BoardLayer::collectChanges(SDL_Renderer* renderer, GenericField& field, std
               areas.end());
 }
 
+std::vector<SDL_Rect> BoardLayer::repaintAreas(SDL_Renderer* renderer, GenericField& field,
+                                               std::vector<SDL_Rect>& areas, int factor,
+                                               const std::function<void(const SDL_Rect&)>& over) {
+  mergeTouchingAreas(areas);
+  std::vector<SDL_Rect> shown;
+  for (const SDL_Rect& area : areas) {
+    repaint(renderer, field, area);
+    if (over) over(area);
+    shown.push_back(SDL_Rect{area.x * factor, area.y * factor, area.w * factor, area.h * factor});
+  }
+  SDL_RenderSetClipRect(renderer, nullptr);
+  return shown;
+}
+
 void BoardLayer::repaint(SDL_Renderer* renderer, GenericField& field, const SDL_Rect& area) {
   SDL_RenderSetClipRect(renderer, &area);
   // What the full repaint's clear leaves; the clear itself would ignore the clip.

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace orlvane {
@@ -36,6 +37,13 @@ class BoardLayer {
   // Paints `area` as the full repaint would, up to the header: background, frame and board. The
   // clip is left on `area`, for the caller to draw the rest of the frame the same way.
   static void repaint(SDL_Renderer* renderer, GenericField& field, const SDL_Rect& area);
+  // A frame in the window's own pixels: `areas` merged where they touch (mergeTouchingAreas), each
+  // repainted and then handed to `over` (which draws what lies above the board there, such as the
+  // header) while the clip is on it; the clip is cleared at the end. Returns the window rectangles
+  // to show, the areas at `factor` window pixels per logical pixel.
+  static std::vector<SDL_Rect> repaintAreas(SDL_Renderer* renderer, GenericField& field,
+                                            std::vector<SDL_Rect>& areas, int factor,
+                                            const std::function<void(const SDL_Rect&)>& over);
   // Window pixels per logical pixel, as the last call found.
   int factor() const { return factor_; }
   // The next call finds everything changed (the renderer or the window may have lost pixels).
