@@ -34,9 +34,9 @@ int main(int argc, char** argv) {
   std::vector<int> look(static_cast<std::size_t>(columns * rows), 0);
   int pressed = -1;
   auto cellAt = [&](int x, int y) {
-    const int cx = (x - 27) / 16;
-    const int cy = (y - 70) / 16;
-    return x >= 27 && y >= 70 && cx < columns && cy < rows ? cx * rows + cy : -1;
+    const int cx = (x - BOARD_X) / CELL;
+    const int cy = (y - BOARD_Y) / CELL;
+    return x >= BOARD_X && y >= BOARD_Y && cx < columns && cy < rows ? cx * rows + cy : -1;
   };
   bool redraw = true;
   SDL_Event e;
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         const int i = x * rows + y;
         const int shown = i == pressed ? 1 : look[static_cast<std::size_t>(i)];
         const SDL_Rect src{32 * shown, 0, 32, 32};
-        const SDL_Rect dst{27 + 16 * x, 70 + 16 * y, 16, 16};
+        const SDL_Rect dst{BOARD_X + CELL * x, BOARD_Y + CELL * y, CELL, CELL};
         SDL_RenderCopy(renderer, texture, &src, &dst);
       }
     }

@@ -21,6 +21,10 @@ import statistics
 import subprocess
 import sys
 import tempfile
+
+# The board's place in the window, from the scripts' one source of the window's geometry.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "lib", "window_geometry.sh")) as _f:
+    GEOMETRY = {n: int(v) for n, _, v in (line.strip().partition("=") for line in _f) if v.isdigit()}
 import threading
 import time
 
@@ -334,7 +338,8 @@ def measure(prog, columns, rows, is_game):
     face = (s * (width // 2 - 12), s * 16, s * 24, s * 24)
 
     def cell_rect(cx, cy):
-        return (s * (27 + 16 * (cx - 1)), s * (70 + 16 * (cy - 1)), 16 * s, 16 * s)
+        return (s * (GEOMETRY["BOARD_X"] + GEOMETRY["CELL"] * (cx - 1)),
+                s * (GEOMETRY["BOARD_Y"] + GEOMETRY["CELL"] * (cy - 1)), GEOMETRY["CELL"] * s, GEOMETRY["CELL"] * s)
 
     def centre(cx, cy):
         r = cell_rect(cx, cy)
