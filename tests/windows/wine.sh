@@ -142,7 +142,10 @@ wine_window() {
 ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
 GAME="$LINUX_GAME"
 start=$(date +%s%N)
-start_game
+# The Windows build draws with Direct3D, an accelerated renderer (on OpenGL under wine); the Linux
+# build does so on a machine with a GPU. Under Xvfb it would choose the software renderer, whose
+# halved captions may differ by rounding: it is told to draw with OpenGL, as on such a machine.
+start_game SDL_RENDER_DRIVER=opengl
 find_window
 wait_frame "$WINDOW_ID" "$WORK/linux.png"
 echo "first frame of the Linux build after $(ms_since "$start") ms"
