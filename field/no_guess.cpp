@@ -64,30 +64,6 @@ std::vector<char> drawLayout(const BoardView& board, int mines, int distribution
   return layout;
 }
 
-// Opens (x, y) and, from an empty cell, everything around it, as a click does.
-void openFrom(BoardView& view, const std::vector<char>& mines, int x, int y, int& covered_safe,
-              std::vector<CellPos>& opened) {
-  std::vector<CellPos> todo{{x, y}};
-  CellPos around[8];
-  while (!todo.empty()) {
-    const CellPos p = todo.back();
-    todo.pop_back();
-    SeenCell& c = view.at(p.x, p.y);
-    if (c.kind == SeenCell::Open) continue;
-    assert(!mines[view.index(p.x, p.y)]);
-    const int n = view.neighbours(p.x, p.y, around);
-    int count = 0;
-    for (int i = 0; i < n; ++i) count += mines[view.index(around[i].x, around[i].y)];
-    c.kind = SeenCell::Open;
-    c.number = static_cast<std::uint8_t>(count);
-    --covered_safe;
-    opened.push_back(p);
-    if (count == 0) {
-      for (int i = 0; i < n; ++i) todo.push_back(around[i]);
-    }
-  }
-}
-
 }  // namespace
 
 namespace {
@@ -133,7 +109,7 @@ int playUntil(const BoardView& board, const std::vector<char>& mines, int distri
   };
   auto open = [&](const CellPos& p) {
     opened.clear();
-    openFrom(view, mines, p.x, p.y, covered_safe, opened);
+    openAsClick(view, mines, p, covered_safe, opened);
     for (const CellPos& q : opened) touch(q);
   };
   auto mark = [&](const CellPos& p) {
@@ -213,6 +189,29 @@ NoGuessDeal dealNoGuess(const BoardView& board, int mines, int distribution, Cel
       return best;
     }
     if (Clock::now() >= deadline) return best;
+  }
+}
+
+void openAsClick(BoardView& view, const std::vector<char>& mines, CellPos at, int& covered_safe,
+                 std::vector<CellPos>& opened) {
+  std::vector<CellPos> todo{at};
+  CellPos around[8];
+  while (!todo.empty()) {
+    const CellPos p = todo.back();
+    todo.pop_back();
+    SeenCell& c = view.at(p.x, p.y);
+    if (c.kind == SeenCell::Open) continue;
+    assert(!mines[view.index(p.x, p.y)]);
+    const int n = view.neighbours(p.x, p.y, around);
+    int count = 0;
+    for (int i = 0; i < n; ++i) count += mines[view.index(around[i].x, around[i].y)];
+    c.kind = SeenCell::Open;
+    c.number = static_cast<std::uint8_t>(count);
+    --covered_safe;
+    opened.push_back(p);
+    if (count == 0) {
+      for (int i = 0; i < n; ++i) todo.push_back(around[i]);
+    }
   }
 }
 

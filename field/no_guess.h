@@ -26,6 +26,12 @@ struct NoGuessDeal {
 NoGuessDeal dealNoGuess(const BoardView& board, int mines, int distribution, CellPos click, std::mt19937& rng,
                         std::chrono::milliseconds budget);
 
+// Opens `at` and, from an empty cell, everything around it, as a click does on a board whose mines
+// are `mines` (indexed as the view's cells); `at` must hold none. Each cell opened is counted off
+// `covered_safe` and added to `opened`.
+void openAsClick(BoardView& view, const std::vector<char>& mines, CellPos at, int& covered_safe,
+                 std::vector<CellPos>& opened);
+
 // Plays the layout from the click with the solver alone, opening every cell it proves safe, until
 // it proves none; returns the safe cells still covered then (0: won without a guess). The player
 // sees the numbers, the mine total and, on the square board, the counts beside the lines.

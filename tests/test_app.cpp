@@ -40,7 +40,6 @@ using test::AppTest;
 using test::BoardText;
 using test::kBoardDestroyed;
 using test::LogCapture;
-using test::ScopedEnv;
 using test::TrackedField;
 
 // A satisfied 1 at (2, 2) whose flag is at (1, 1).

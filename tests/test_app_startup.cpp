@@ -37,8 +37,6 @@
 namespace orlvane {
 namespace {
 
-using test::AppTest;
-using test::BoardText;
 using test::LogCapture;
 using test::ScopedEnv;
 using test::ScopedMessageBox;

@@ -2,6 +2,8 @@
 // boards, and the view it builds from a real field.
 #include "field/solver.h"
 
+#include "field/no_guess.h"
+
 #include "app/game_app.h"
 #include "field/hex_field.h"
 #include "field/square_field.h"
@@ -214,26 +216,6 @@ INSTANTIATE_TEST_SUITE_P(Positions, HandMade, ::testing::ValuesIn(kPositions),
 
 // ---- Random small positions against every layout ----
 
-// Opens (x, y) as a player's click would: an empty cell spreads.
-void openFrom(BoardView& view, const std::vector<char>& mine, int x, int y) {
-  std::vector<CellPos> todo{{x, y}};
-  CellPos around[8];
-  while (!todo.empty()) {
-    const CellPos p = todo.back();
-    todo.pop_back();
-    SeenCell& c = view.at(p.x, p.y);
-    if (c.kind == SeenCell::Open) continue;
-    const int n = view.neighbours(p.x, p.y, around);
-    int count = 0;
-    for (int i = 0; i < n; ++i) count += mine[view.index(around[i].x, around[i].y)];
-    c.kind = SeenCell::Open;
-    c.number = static_cast<std::uint8_t>(count);
-    if (count == 0) {
-      for (int i = 0; i < n; ++i) todo.push_back(around[i]);
-    }
-  }
-}
-
 // A random board shape with the hexagonal board's missing cells, random mines, a few openings
 // and flags, and the line rules drawn at random.
 BoardView randomPosition(std::mt19937& rng, std::vector<char>& mine) {
@@ -262,7 +244,9 @@ BoardView randomPosition(std::mt19937& rng, std::vector<char>& mine) {
   view.total_mines = mines;
   for (int k = 1 + below(3); k > 0; --k) {
     const CellPos p = cells[static_cast<std::size_t>(mines + below(static_cast<int>(cells.size()) - mines))];
-    openFrom(view, mine, p.x, p.y);
+    int covered_safe = 0;
+    std::vector<CellPos> opened;
+    openAsClick(view, mine, p, covered_safe, opened);
   }
   for (const CellPos& p : cells) {
     if (view.at(p.x, p.y).kind == SeenCell::Covered && below(8) == 0)

@@ -17,18 +17,7 @@ FIXED_TIME="${FIXED_TIME:-1767225600}"
 source "$root/tools/lib/x_session.sh"
 start_x_server
 
-cat > "$WORK/fixed_time.c" <<'EOF'
-#include <stdlib.h>
-#include <time.h>
-time_t time(time_t* out) {
-  const char* text = getenv("FIXED_TIME");
-  time_t now = text != NULL ? (time_t)strtoll(text, NULL, 10) : 0;
-  if (out != NULL) *out = now;
-  return now;
-}
-EOF
-cc -shared -fPIC -O2 -o "$WORK/fixed_time.so" "$WORK/fixed_time.c"
-HOLD=(LD_PRELOAD="$WORK/fixed_time.so" FIXED_TIME="$FIXED_TIME")
+hold_time "$FIXED_TIME"
 
 SHOT="$WORK/shot.png"
 COLS=20

@@ -12,18 +12,7 @@ ASSETS="$2/assets"
 
 # The mine layouts are seeded from the wall clock's seconds: a preloaded library holds time() at
 # one instant, so that both runs play the same board. (The clock in the header runs on SDL's ticks.)
-cat > "$WORK/fixed_time.c" <<'EOF'
-#include <stdlib.h>
-#include <time.h>
-time_t time(time_t* out) {
-  const char* text = getenv("FIXED_TIME");
-  time_t now = text != NULL ? (time_t)strtoll(text, NULL, 10) : 0;
-  if (out != NULL) *out = now;
-  return now;
-}
-EOF
-cc -shared -fPIC -O2 -o "$WORK/fixed_time.so" "$WORK/fixed_time.c"
-HOLD=(LD_PRELOAD="$WORK/fixed_time.so" FIXED_TIME=1767225600)
+hold_time 1767225600
 # The sanitizers' runtime wants to come first among the libraries; the preloaded one only replaces
 # time(), which they leave alone.
 export ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0"
