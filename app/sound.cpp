@@ -206,18 +206,18 @@ void waitForSoundThread() {
 
 std::unique_ptr<SoundChunk> loadSound(const std::string& path) {
   auto sound = std::make_unique<SoundChunk>();
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav_format{};
   Uint8* samples = nullptr;
   Uint32 length = 0;
   SDL_RWops* stream = openAssetStream(findAsset(resolveAssetPath(path)));
-  if (stream != nullptr && SDL_LoadWAV_RW(stream, 1, &spec, &samples, &length) != nullptr) {
+  if (stream != nullptr && SDL_LoadWAV_RW(stream, 1, &wav_format, &samples, &length) != nullptr) {
     // The mixer's own steps for a WAV file, into the device's fixed format, so that the samples
     // are what it would have made; only the converted samples are kept, not the conversion's
     // buffer sized for its widest stage.
     SDL_AudioCVT cvt{};
-    const Uint32 frame = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, kSoundFormat, kSoundChannels,
-                          kSoundFrequency) >= 0 &&
+    const Uint32 frame = (SDL_AUDIO_BITSIZE(wav_format.format) / 8) * wav_format.channels;
+    if (SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq, kSoundFormat,
+                          kSoundChannels, kSoundFrequency) >= 0 &&
         frame > 0) {
       cvt.len = static_cast<int>(length - length % frame);
       cvt.buf = static_cast<Uint8*>(SDL_malloc(static_cast<std::size_t>(cvt.len) * cvt.len_mult));
