@@ -244,6 +244,10 @@ class GenericField {
   Uint32 app_event_type;
   int empty_rows_option = 0;        // 0 safe-mark completed lines, 1 open them, 2 neither
   int distribution = 0;             // 0 uniform, 1 a mine in each row and column, 2 either at random
+  // Lay the mines at the first opening click so that logic alone clears the board from there.
+  bool no_guess = false;
+  // A hint was shown in this game: records must not count it as a game played unaided.
+  bool helped = false;
   std::set<CellPos> pending_cells;  // opened numbers the auto-flag pass has not resolved yet
   int columns = 0;  // square board: columns; hexagonal board: column pairs (columnsOnBoard counts columns)
   int rows = 0;
