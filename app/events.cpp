@@ -5,12 +5,22 @@
 #include "app/mouse_state.h"
 #include "settings/options.h"
 
+#include <cstdio>
 #include <string>
 #include <utility>
 
 namespace orlvane {
 
 namespace {
+
+// How long the face stays surprised when the hint finds no certainly safe cell.
+constexpr Uint32 kNoHintFaceMs = 1000;
+
+// Pushes its packed event once.
+Uint32 pushOnce(Uint32 /*interval*/, void* param) {
+  onTimer(0, param);
+  return 0;
+}
 
 // The window an event belongs to, or 0 for the events that belong to none (quit, our own events).
 Uint32 eventWindowId(const SDL_Event& event) {
@@ -101,6 +111,12 @@ void GameApp::dispatchEvent(const SDL_Event& event) {
     case SDL_MOUSEMOTION:
       onMouseMotion(event.motion.x, event.motion.y);
       return;
+    case SDL_KEYDOWN:
+      // A held key repeats nothing: one press, one hint.
+      if (event.key.keysym.sym == SDLK_h && event.key.repeat == 0 && game_field) {
+        onHintKey();
+      }
+      return;
     default:
       if (app_event_type != 0 && event.type == app_event_type) {
         handleAppEvent(event.user.code);
@@ -180,6 +196,27 @@ void GameApp::endIfMainWindowClosed() {
     running = false;
     needs_redraw = false;
   }
+}
+
+void GameApp::onHintKey() {
+  GenericField& field = *game_field;
+  if (field.game_over || !field.acceptsInput()) {
+    return;  // no game in play: nothing to hint
+  }
+  if (field.showHint()) {
+    needs_redraw = true;
+    return;
+  }
+  std::puts("No hint: no covered cell is certainly safe.");
+  std::fflush(stdout);
+  // The face's surprised look says it in the game's own terms, and goes when the timer pushes the
+  // field's own face back.
+  face_button->face_state = Pressing;
+  needs_redraw = true;
+  if (face_timer_ != 0) {
+    SDL_RemoveTimer(face_timer_);
+  }
+  face_timer_ = SDL_AddTimer(kNoHintFaceMs, pushOnce, packTimerEvent(app_event_type, StateChanged));
 }
 
 bool GameApp::inLossReview() const {

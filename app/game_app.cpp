@@ -202,7 +202,11 @@ void GameApp::cleanup() {
   mines_digits.reset();
   face_button.reset();
   settings_button.reset();
-  timer.reset();      // its destructor logs and removes the SDL timer
+  timer.reset();  // its destructor logs and removes the SDL timer
+  if (face_timer_ != 0) {
+    SDL_RemoveTimer(face_timer_);
+    face_timer_ = 0;
+  }
   stopSoundThread();  // before the sounds it may be starting are freed
   confirm_sound.reset();
   success_sound.reset();

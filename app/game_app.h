@@ -107,6 +107,8 @@ class GameApp {
   void onLeftButtonDown(int x, int y);
   void onRightButtonDown(int x, int y);
   void onMouseMotion(int x, int y);
+  // The hint key: outlines a certainly safe cell, or says that there is none.
+  void onHintKey();
   void startClock();
   void stopClock();
   // The loss-review condition: a lost game (or its pre-loss board) whose clock has stopped.
@@ -136,6 +138,8 @@ class GameApp {
   BoardLayer board_layer_;
   bool keeps_in_window_ = false;  // the picture is kept in the window's pixels, not a texture
   HeaderLook header_shown_{};
+  // Brings the face back after it showed that no cell is certainly safe; 0 when not running.
+  SDL_TimerID face_timer_ = 0;
 };
 
 // The entry point's work: settings, SDL start-up, the loop and shutdown. Returns the exit status.

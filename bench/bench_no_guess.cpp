@@ -20,8 +20,8 @@
 namespace orlvane {
 namespace {
 
-// The time budget of one deal: past it the best layout found is dealt.
-constexpr std::chrono::milliseconds kBudget{900};
+// The time budget of one deal, the game's own: past it the best layout found is dealt.
+constexpr std::chrono::milliseconds kBudget = kNoGuessBudget;
 
 double threadCpuMs() {
   timespec t{};
@@ -88,14 +88,17 @@ void BM_DealNoGuess(benchmark::State& state) {
                  (distribution == 1 ? ", a mine in each row and column" : ""));
 }
 
+// 27 cases of 400 deals: over 10,000 boards, each replayed by the solver alone.
+constexpr int kDeals = 400;
+
 void cases(benchmark::internal::Benchmark* b) {
   for (int hex = 0; hex <= 1; ++hex) {
     for (const auto& [w, h] : {std::pair{12, 10}, std::pair{30, 16}, std::pair{48, 40}}) {
-      for (int level = 0; level <= 2; ++level) b->Args({hex, w, h, level, 0, 200});
+      for (int level = 0; level <= 2; ++level) b->Args({hex, w, h, level, 0, kDeals});
     }
   }
   for (const auto& [w, h] : {std::pair{12, 10}, std::pair{30, 16}, std::pair{48, 40}}) {
-    for (int level = 0; level <= 2; ++level) b->Args({0, w, h, level, 1, 200});
+    for (int level = 0; level <= 2; ++level) b->Args({0, w, h, level, 1, kDeals});
   }
 }
 BENCHMARK(BM_DealNoGuess)->Apply(cases)->Iterations(1)->Unit(benchmark::kMillisecond);

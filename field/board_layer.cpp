@@ -74,7 +74,9 @@ std::uint16_t BoardLayer::cellKey(const GenericField& field, int x, int y, bool 
   const int digit = look == CellLook::Uncovered ? field.cell(x, y).adjacent_mines : 0;
   // The safe mark shows only on a covered cell without a flag.
   const bool safe = safe_mark && (look == CellLook::Covered || look == CellLook::QuestionMark);
-  return static_cast<std::uint16_t>(static_cast<int>(look) | (digit << 3) | (safe ? 1 << 7 : 0));
+  const int outline = static_cast<int>(field.cellOutline(x, y));
+  return static_cast<std::uint16_t>(static_cast<int>(look) | (digit << 3) | (safe ? 1 << 7 : 0) |
+                                    (outline << 8));
 }
 
 bool BoardLayer::changedAreas(SDL_Renderer* renderer, GenericField& field, std::vector<SDL_Rect>& areas) {

@@ -1,6 +1,9 @@
 // The rules of play written once for both boards: openings, flags, chords, win and loss, gestures.
 #include "field/generic_field.h"
 
+#include "field/no_guess.h"
+#include "field/solver.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -321,6 +324,43 @@ void GenericField::paintCell(SDL_Renderer* renderer, int x, int y, const SDL_Rec
   if (edges) {
     paintEdges(renderer, x, y);
   }
+  if (const CellOutline outline = cellOutline(x, y); outline != CellOutline::None) {
+    paintOutline(renderer, x, y, outline);
+  }
+}
+
+void GenericField::paintOutline(SDL_Renderer* renderer, int x, int y, CellOutline outline) {
+  const BoardGeometry& g = geometry_;
+  if (g.outline_corners < 3) {
+    return;
+  }
+  // Green says "safe", as nothing else on the board is green; orange, a guess the board forced.
+  if (outline == CellOutline::Safe) {
+    SDL_SetRenderDrawColor(renderer, 0, 200, 40, 255);
+  } else {
+    SDL_SetRenderDrawColor(renderer, 255, 120, 0, 255);
+  }
+  const SDL_Point at = cellCorner(x, y);
+  const auto n = static_cast<std::size_t>(g.outline_corners);
+  SDL_Point centre{};
+  for (std::size_t i = 0; i < n; ++i) {
+    centre.x += g.outline[i].x;
+    centre.y += g.outline[i].y;
+  }
+  centre.x /= g.outline_corners;
+  centre.y /= g.outline_corners;
+  // Two pixels wide: the line, and the same line one pixel further in.
+  std::array<SDL_Point, 7> line{};
+  for (int inset = 0; inset < 2; ++inset) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const SDL_Point c = g.outline[i];
+      const int in_x = inset * ((c.x < centre.x) - (c.x > centre.x));
+      const int in_y = inset * ((c.y < centre.y) - (c.y > centre.y));
+      line[i] = SDL_Point{at.x + c.x + in_x, at.y + c.y + in_y};
+    }
+    line[n] = line[0];
+    SDL_RenderDrawLines(renderer, line.data(), g.outline_corners + 1);
+  }
 }
 
 void GenericField::paintEdges(SDL_Renderer* renderer, int x, int y) {
@@ -431,6 +471,7 @@ void GenericField::startNewGame(int new_level, int new_density, bool new_qmarks,
   clock_running = false;
   elapsed_seconds = 0;
   face_state = Normal;
+  helped = false;
   pending_cells.clear();
   empty_rows_option = new_empty_rows_option;
   distribution = new_distribution;
@@ -444,11 +485,98 @@ void GenericField::startNewGame(int new_level, int new_density, bool new_qmarks,
 void GenericField::takeSnapshot() {
   backup_cells = cells;
   backup_game_over = game_over;
+  hint_cell = CellPos{};  // every move ends the hint
+  review_outlines_.clear();
 }
 
 void GenericField::swapSnapshot() {
   cells.swap(backup_cells);
   std::swap(game_over, backup_game_over);
+  if (!game_over && backup_game_over && !won && review_outlines_.empty()) {
+    findReviewOutlines();
+  }
+}
+
+void GenericField::findReviewOutlines() {
+  // Shown now: the board before the losing move; kept in the snapshot: the lost board.
+  review_outlines_.assign(cells.size(), CellOutline::None);
+  BoardView view = viewOfField(*this);
+  // The mines counter plus the flags gives the total whenever the player looks; counted here,
+  // as a chord's flags may have moved the counter with the losing move.
+  view.total_mines =
+      static_cast<int>(std::count_if(cells.begin(), cells.end(), [](const Cell& c) { return c.has_mine; }));
+  const SolverResult proof = solveBoard(view);
+  for (const CellPos& p : proof.safe) {
+    review_outlines_[static_cast<std::size_t>((p.x - 1) * rows + (p.y - 1))] = CellOutline::Safe;
+  }
+  // With no safe cell proved, the losing click was a guess; unless the work bound cut the proof
+  // short, when the review claims nothing.
+  if (!proof.safe.empty() || proof.cut_short) {
+    return;
+  }
+  for (int x = 1; x <= columnsOnBoard(); ++x) {
+    for (int y = 1; y <= rows; ++y) {
+      const auto i = static_cast<std::size_t>((x - 1) * rows + (y - 1));
+      if (isInside(x, y) && backup_cells[i].state == Open && backup_cells[i].has_mine &&
+          cells[i].state != Open) {
+        review_outlines_[i] = CellOutline::ForcedGuess;
+      }
+    }
+  }
+}
+
+CellOutline GenericField::cellOutline(int x, int y) const {
+  if (!game_over && backup_game_over) {
+    const auto i = static_cast<std::size_t>((x - 1) * rows + (y - 1));
+    return i < review_outlines_.size() ? review_outlines_[i] : CellOutline::None;
+  }
+  return !game_over && hint_cell == CellPos{x, y} ? CellOutline::Safe : CellOutline::None;
+}
+
+bool GenericField::showHint() {
+  if (game_over || !acceptsInput()) {
+    return false;
+  }
+  CellPos chosen{};
+  if (!clock_running) {
+    // Before the first opening click every cell is safe to open: the one nearest the middle.
+    int best = -1;
+    const int mid_x = columnsOnBoard() + 1;
+    const int mid_y = rows + 1;
+    for (int x = 1; x <= columnsOnBoard(); ++x) {
+      for (int y = 1; y <= rows; ++y) {
+        const int d = (2 * x - mid_x) * (2 * x - mid_x) + (2 * y - mid_y) * (2 * y - mid_y);
+        if (isInside(x, y) && cell(x, y).state != Flagged && (best < 0 || d < best)) {
+          best = d;
+          chosen = CellPos{x, y};
+        }
+      }
+    }
+  } else {
+    const BoardView view = viewOfField(*this);
+    const SolverResult proof = solveBoard(view);
+    // A cell beside the open area reads as the next step; a flagged one only where nothing else is
+    // left, as its flag must come off first.
+    int best_rank = -1;
+    for (const CellPos& p : proof.safe) {
+      CellPos around[8];
+      bool beside_open = false;
+      for (int k = 0, n = view.neighbours(p.x, p.y, around); k < n && !beside_open; ++k) {
+        beside_open = view.at(around[k].x, around[k].y).kind == SeenCell::Open;
+      }
+      const int rank = (cell(p.x, p.y).state != Flagged ? 2 : 0) + (beside_open ? 1 : 0);
+      if (rank > best_rank) {
+        best_rank = rank;
+        chosen = p;
+      }
+    }
+  }
+  if (chosen == CellPos{}) {
+    return false;
+  }
+  hint_cell = chosen;
+  helped = true;
+  return true;
 }
 
 void GenericField::drawFrame(SDL_Renderer* renderer) {
@@ -584,11 +712,15 @@ void GenericField::openCell(SDL_Renderer* renderer, int x, int y) {
   }
   if (!clock_running) {
     // The first opening click never loses; the moves land in the snapshot below.
-    if (c.has_mine) {
-      relocateMine(x, y);
-    }
-    if (easy_start) {
-      clearStartArea(x, y);
+    if (no_guess) {
+      dealForFirstClick(*this, CellPos{x, y});
+    } else {
+      if (c.has_mine) {
+        relocateMine(x, y);
+      }
+      if (easy_start) {
+        clearStartArea(x, y);
+      }
     }
     clock_running = true;
   }

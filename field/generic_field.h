@@ -47,6 +47,13 @@ enum class CellLook {
   Covered,       // a covered cell without a mark
 };
 
+// An outline over a cell, apart from what the cell shows.
+enum class CellOutline : std::uint8_t {
+  None,
+  Safe,         // certainly safe from what the board shows: the hint, and the loss review's cells
+  ForcedGuess,  // the loss review's losing cell on a board that left no cell certainly safe
+};
+
 // Where a board draws each part of a cell, with which images, and what closes its outline: each
 // board names its images in its constructor and places them in computeLayout; the field draws every
 // cell of both boards from it (paintCell).
@@ -67,6 +74,10 @@ struct BoardGeometry {
   SDL_Point digit{};           // the number (11 x 10)
   SDL_Rect edge{};             // every outline piece
   bool covered_edges = false;  // covered cells get the outline too, not only uncovered ones
+  // The corners of a CellOutline, a closed line just inside the cell's own shape, so that no
+  // neighbour drawn later covers it.
+  std::array<SDL_Point, 6> outline{};
+  int outline_corners = 0;
 
   struct Edge {
     std::unique_ptr<Image>* image = nullptr;
@@ -178,6 +189,14 @@ class GenericField {
 
   // Which look the cell (x, y), on the board, shows now.
   CellLook cellLook(int x, int y) const;
+  // The outline over the cell (x, y) now: the hint's while the game goes on, the loss review's on
+  // the board before the losing move.
+  CellOutline cellOutline(int x, int y) const;
+
+  // Outlines, until the next move, one covered cell the player can prove safe from what the board
+  // shows, one beside the open area where there is such a cell, and marks the game as helped.
+  // False when no cell is certainly safe (or no game is in play): nothing is outlined then.
+  bool showHint();
 
   // The columns that hold cells, x = 1 .. columnsOnBoard(): `columns` on the square board, 2C - 1
   // on the hexagonal one, where `columns` counts the C column pairs.
@@ -242,12 +261,13 @@ class GenericField {
   bool blue = false;
   bool easy_start = false;
   Uint32 app_event_type;
-  int empty_rows_option = 0;        // 0 safe-mark completed lines, 1 open them, 2 neither
-  int distribution = 0;             // 0 uniform, 1 a mine in each row and column, 2 either at random
+  int empty_rows_option = 0;  // 0 safe-mark completed lines, 1 open them, 2 neither
+  int distribution = 0;       // 0 uniform, 1 a mine in each row and column, 2 either at random
   // Lay the mines at the first opening click so that logic alone clears the board from there.
   bool no_guess = false;
   // A hint was shown in this game: records must not count it as a game played unaided.
   bool helped = false;
+  CellPos hint_cell{};              // the hint's cell until the next move; (0, 0) for none
   std::set<CellPos> pending_cells;  // opened numbers the auto-flag pass has not resolved yet
   int columns = 0;  // square board: columns; hexagonal board: column pairs (columnsOnBoard counts columns)
   int rows = 0;
@@ -284,6 +304,7 @@ class GenericField {
   // a renderer or clip, off the board, or where the cell's uncovered rectangle misses the clip.
   void paintCell(SDL_Renderer* renderer, int x, int y, const SDL_Rect* clip, bool safe_mark);
   void paintEdges(SDL_Renderer* renderer, int x, int y);
+  void paintOutline(SDL_Renderer* renderer, int x, int y, CellOutline outline);
   // drawBoard's cells: every cell whose uncovered rectangle meets the clip, row by row and left to
   // right, so that where cells overlap the later one covers the earlier. `safe` has an entry per
   // cell record, or none.
@@ -305,6 +326,11 @@ class GenericField {
   void pushEvent(AppEvent code) const { pushAppEvent(app_event_type, code); }
 
  private:
+  // Works out the loss review's outlines for the board now shown, the one before the losing move.
+  void findReviewOutlines();
+
+  // Per cell record, on the board before the losing move; empty until the review first shows it.
+  std::vector<CellOutline> review_outlines_;
   std::uint64_t packed_version_ = 0;  // images_version when packBoardImages last ran
   SDL_Renderer* packed_renderer_ = nullptr;
 };

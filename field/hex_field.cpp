@@ -65,6 +65,9 @@ void HexGameField::computeLayout() {
   g.overhang = SDL_Rect{0, 0, 20, 18};
   g.mark = SDL_Point{6, 4};
   g.digit = SDL_Point{5, 4};
+  g.outline = {SDL_Point{2, 9},  SDL_Point{6, 2},   SDL_Point{14, 2},
+               SDL_Point{18, 9}, SDL_Point{14, 16}, SDL_Point{6, 16}};
+  g.outline_corners = 6;
   g.edge = SDL_Rect{-1, 0, 22, 19};
   g.covered_edges = false;  // covered cells stand proud of the outline
 }

@@ -4,10 +4,14 @@
 #include "field/solver.h"
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
 namespace orlvane {
+
+class GenericField;
 
 struct NoGuessDeal {
   std::vector<char> mines;  // one entry per cell of the board's view (column-major): 1 holds a mine
@@ -19,10 +23,11 @@ struct NoGuessDeal {
 // A layout of `mines` mines on the board whose shape `board` gives (its size, kind and missing
 // cells; what its cells show is ignored), with the click and its neighbours free. `distribution`
 // 1 puts a mine in each row and column first, as the square board deals it; 0 is uniform (and the
-// hexagonal board's only one). Layouts are drawn from `rng` until the solver, starting from the
-// click and using every rule the board shows, clears one to a win; past `budget` the layout that
-// left the fewest safe cells covered is returned with no_guess false. The deadline is also checked
-// between the solver's moves, so a deal overruns it by at most one solver call.
+// hexagonal board's only one); 2 is either, drawn at random, and the solver is then not told which. Layouts
+// are drawn from `rng` until the solver, starting from the click and using every rule the board shows, clears
+// one to a win; past `budget` the layout that left the fewest safe cells covered is returned with no_guess
+// false. The deadline is also checked between the solver's moves, so a deal overruns it by at most one solver
+// call.
 NoGuessDeal dealNoGuess(const BoardView& board, int mines, int distribution, CellPos click, std::mt19937& rng,
                         std::chrono::milliseconds budget);
 
@@ -36,5 +41,21 @@ void openAsClick(BoardView& view, const std::vector<char>& mines, CellPos at, in
 // it proves none; returns the safe cells still covered then (0: won without a guess). The player
 // sees the numbers, the mine total and, on the square board, the counts beside the lines.
 int playWithSolver(const BoardView& board, const std::vector<char>& mines, int distribution, CellPos click);
+
+// What a deal at the first click may take before it settles for the best layout found.
+constexpr std::chrono::milliseconds kNoGuessBudget{800};
+
+// The first opening click of a game that needs no guessing: the field's mines are laid again, as
+// many as before, by dealNoGuess from that click, with the field's distribution. Logs a warning
+// when the layout may need a guess.
+void dealForFirstClick(GenericField& field, CellPos click);
+
+// Lays `mines` (one entry per cell of viewOfField(field), column-major) on the field: where the
+// mines are and every number. The counters stay; the count of mines must not change.
+void layMines(GenericField& field, const std::vector<char>& mines);
+
+// Seeds each first-click deal. The game mixes a random device with a counter, so that two games
+// started in the same second differ; tests set a fixed value.
+extern std::function<std::uint32_t()> no_guess_seed_source;
 
 }  // namespace orlvane

@@ -116,6 +116,8 @@ void SquareGameField::computeLayout() {
   g.overhang = SDL_Rect{-2, -1, 20, 18};
   g.mark = SDL_Point{4, 3};
   g.digit = SDL_Point{3, 3};
+  g.outline = {SDL_Point{1, 1}, SDL_Point{14, 1}, SDL_Point{14, 14}, SDL_Point{1, 14}};
+  g.outline_corners = 4;
   // One pixel over the cell to the right and below, closing the outline of the last row and column.
   g.edge = SDL_Rect{0, 0, 17, 17};
   g.covered_edges = true;

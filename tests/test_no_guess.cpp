@@ -151,7 +151,8 @@ TEST(NoGuessDeal, PastTheBudgetTheBestLayoutFoundIsDealtAndFlagged) {
   for (char m : deal.mines) laid += m;
   EXPECT_EQ(laid, mines);
   EXPECT_EQ(deal.no_guess, deal.left_covered == 0);
-  EXPECT_EQ(deal.left_covered, playWithSolver(board, deal.mines, 0, CellPos{1, 1}));
+  // The deal's replay stopped at the deadline; one with all the time it needs gets at least as far.
+  EXPECT_GE(deal.left_covered, playWithSolver(board, deal.mines, 0, CellPos{1, 1}));
 }
 
 }  // namespace

@@ -1,0 +1,365 @@
+// The hint, the loss review's outlines and games dealt to need no guessing, on the field and in
+// the running game: which cells are outlined, how they look on both boards at both scales, and a
+// game played from its first click by hints alone.
+#include "app/game_app.h"
+#include "field/hex_field.h"
+#include "field/no_guess.h"
+#include "field/solver.h"
+#include "field/square_field.h"
+#include "support/app_fixture.h"
+#include "support/board_fixture.h"
+#include "support/sdl_env.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace orlvane::test {
+namespace {
+
+using CellSet = std::set<CellPos>;
+
+// A board from text whose game is under way: the first click's rules are behind it.
+std::unique_ptr<SquareGameField> runningBoard(const BoardText& text, SDL_Renderer* renderer = nullptr) {
+  auto field = makeBoard(text, 0, renderer);
+  field->clock_running = true;
+  field->empty_rows_option = 2;
+  return field;
+}
+
+bool besideOpen(const GenericField& field, CellPos p) {
+  const BoardView view = viewOfField(field);
+  CellPos around[8];
+  for (int k = 0, n = view.neighbours(p.x, p.y, around); k < n; ++k) {
+    if (view.at(around[k].x, around[k].y).kind == SeenCell::Open) return true;
+  }
+  return false;
+}
+
+// Two mines on a diagonal of a covered 2 x 2 corner, and a third that the 1 below it gives away,
+// everything else open: the numbers and the counts beside the lines fit the other diagonal just as
+// well (the third mine keeps the cell diagonally off the corner from telling them apart).
+const BoardText kFiftyFifty = {"*.oo", ".*oo", "oo*o", "oooo"};
+// Nothing open yet, with a mine in each row and column: only the counts, which fit either diagonal.
+const BoardText kCoveredPair = {"*.", ".*"};
+
+TEST(Hint, OutlinesACellThePlayerCanProveSafeAndPrefersOneBesideTheOpenArea) {
+  struct Case {
+    const char* name;
+    BoardText board;
+    CellSet allowed;  // the cells a player can prove safe that the hint may choose
+  };
+  const Case cases[] = {
+      // The zeros prove (2, 1), (2, 2) and (1, 2).
+      {"zeros around a corner mine", {"*.oo", "..oo", "oooo", "oooo"}, {{2, 1}, {2, 2}, {1, 2}}},
+      // The empty rows 1 to 3 prove column 1 safe too, but those cells touch nothing open.
+      {"counts prove cells away from the open area",
+       {"..ooo", "..ooo", "..ooo", "*...."},
+       {{2, 1}, {2, 2}, {2, 3}, {2, 4}, {3, 4}, {4, 4}, {5, 4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto field = runningBoard(c.board);
+    ASSERT_TRUE(field->showHint());
+    EXPECT_EQ(c.allowed.count(field->hint_cell), 1u) << field->hint_cell;
+    EXPECT_TRUE(besideOpen(*field, field->hint_cell));
+    EXPECT_TRUE(field->helped);
+    EXPECT_EQ(field->cellOutline(field->hint_cell.x, field->hint_cell.y), CellOutline::Safe);
+  }
+}
+
+TEST(Hint, NoCertainCellOutlinesNothingAndLeavesTheGameUnhelped) {
+  for (const BoardText& board : {kFiftyFifty, kCoveredPair}) {
+    auto field = runningBoard(board);
+    EXPECT_FALSE(field->showHint()) << PrintedBoard{board};
+    EXPECT_EQ(field->hint_cell, CellPos{});
+    EXPECT_FALSE(field->helped);
+  }
+}
+
+TEST(Hint, LastsUntilTheNextMoveAndTheHelpedMarkUntilTheNextGame) {
+  auto field = runningBoard({"*.oo", "..oo", "oooo", "oooo"});
+  ASSERT_TRUE(field->showHint());
+  const CellPos hinted = field->hint_cell;
+  // A flag is a move as well.
+  field->toggleMark(nullptr, (field->origin_x - kBoardPanelCorner.x) + 1,
+                    (field->origin_y - kBoardPanelCorner.y) + 1);
+  EXPECT_EQ(field->hint_cell, CellPos{});
+  EXPECT_EQ(field->cellOutline(hinted.x, hinted.y), CellOutline::None);
+  EXPECT_TRUE(field->helped);
+  field->startNewGame(0, -1000, true, false, true, 2, 0, true);
+  EXPECT_FALSE(field->helped);
+}
+
+TEST(Hint, BeforeTheFirstClickEveryCellIsSafeAndTheMiddleOneIsShown) {
+  SquareGameField field(logicalSize(false, 12, 10).x, logicalSize(false, 12, 10).y, 0, nullptr, false);
+  field.startNewGame(0, -1000, true, true, true, 0, 0, true);
+  ASSERT_TRUE(field.showHint());
+  EXPECT_EQ(field.hint_cell, (CellPos{6, 5}));
+}
+
+TEST(Hint, NothingAfterTheGameHasEnded) {
+  auto field = runningBoard({"*.oo", "..oo", "oooo", "oooo"});
+  field->openCell(nullptr, 1, 1);
+  ASSERT_TRUE(field->game_over);
+  EXPECT_FALSE(field->showHint());
+  EXPECT_FALSE(field->helped);
+}
+
+TEST(LossReview, OutlinesTheCellsThatWereCertainlySafeOrTheForcedGuess) {
+  struct Case {
+    const char* name;
+    BoardText board;
+    CellPos losing;
+    CellSet safe;  // outlined Safe on the board before the losing move
+    bool forced;   // the losing cell outlined as a guess the board forced
+  };
+  const Case cases[] = {
+      {"a corner mine the zeros give away",
+       {"*.oo", "..oo", "oooo", "oooo"},
+       {1, 1},
+       {{2, 1}, {2, 2}, {1, 2}},
+       false},
+      {"a fifty-fifty", kFiftyFifty, {2, 2}, {}, true},
+      {"the first move of a game under way, nothing open", kCoveredPair, {1, 1}, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto field = runningBoard(c.board);
+    field->openCell(nullptr, c.losing.x, c.losing.y);
+    ASSERT_TRUE(field->game_over);
+    auto outlined = [&](CellOutline kind) {
+      CellSet cells;
+      for (int x = 1; x <= field->columns; ++x) {
+        for (int y = 1; y <= field->rows; ++y) {
+          if (field->cellOutline(x, y) == kind) cells.insert(CellPos{x, y});
+        }
+      }
+      return cells;
+    };
+    // The lost board itself carries none.
+    EXPECT_EQ(outlined(CellOutline::None).size(), static_cast<std::size_t>(field->columns * field->rows));
+    field->swapSnapshot();
+    EXPECT_EQ(outlined(CellOutline::Safe), c.safe);
+    EXPECT_EQ(outlined(CellOutline::ForcedGuess), c.forced ? CellSet{c.losing} : CellSet{});
+    field->swapSnapshot();
+    EXPECT_EQ(outlined(CellOutline::None).size(), static_cast<std::size_t>(field->columns * field->rows));
+    field->swapSnapshot();
+    EXPECT_EQ(outlined(CellOutline::Safe), c.safe) << "the second look shows the same";
+  }
+}
+
+// A game of the settings' board, dealt at its first click to need no guess, then played by opening
+// only the hinted cells: it must end in a win, and the deal must keep the settings' mine count and
+// leave the click and its neighbours free.
+TEST(NoGuessGame, HintsAloneWinEveryDealtGameOnBothBoards) {
+  struct Case {
+    bool hex;
+    int width, height, level, distribution;
+  };
+  const Case cases[] = {{false, 12, 10, 2, 0},
+                        {false, 20, 12, 1, 1},
+                        {false, 16, 12, 2, 2},
+                        {true, 12, 10, 2, 0},
+                        {true, 20, 14, 1, 0}};
+  std::uint32_t seed = 7;
+  const auto saved_seed = no_guess_seed_source;
+  no_guess_seed_source = [&seed] { return seed++; };
+  for (int round = 0; round < 3; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.hex ? "hexagonal" : "square") + " level " + std::to_string(c.level) +
+                   " distribution " + std::to_string(c.distribution) + " round " + std::to_string(round));
+      const SDL_Point size = logicalSize(c.hex, c.width, c.height);
+      std::unique_ptr<GenericField> field;
+      if (c.hex) {
+        field = std::make_unique<HexGameField>(size.x, size.y, 0, nullptr, false);
+      } else {
+        field = std::make_unique<SquareGameField>(size.x, size.y, 0, nullptr, false);
+      }
+      field->no_guess = true;
+      // Automatic flags would play part of the game; the hints must do it all.
+      field->startNewGame(c.level, -1000, true, false, false, 2, c.distribution, true);
+      const int mines = field->mines_left;
+      const CellPos click{1 + round * 3, 2 + round};
+      field->openCell(nullptr, click.x, click.y);
+      ASSERT_FALSE(field->game_over);
+      const BoardView view = viewOfField(*field);
+      int laid = 0;
+      for (int x = 1; x <= view.columns; ++x) {
+        for (int y = 1; y <= view.rows; ++y) laid += view.isInside(x, y) && field->cell(x, y).has_mine;
+      }
+      EXPECT_EQ(laid, mines);
+      CellPos around[8];
+      for (int k = 0, n = view.neighbours(click.x, click.y, around); k < n; ++k) {
+        EXPECT_EQ(field->cell(around[k].x, around[k].y).state, Open) << around[k];
+      }
+      int hints = 0;
+      while (!field->game_over) {
+        ASSERT_TRUE(field->showHint()) << "stuck after " << hints << " hints";
+        const CellPos p = field->hint_cell;
+        ASSERT_FALSE(field->cell(p.x, p.y).has_mine) << p;
+        field->openCell(nullptr, p.x, p.y);
+        ++hints;
+      }
+      EXPECT_TRUE(field->won);
+      EXPECT_TRUE(field->helped);
+    }
+  }
+  no_guess_seed_source = saved_seed;
+}
+
+// The outlines as drawn: the board with an outline differs from the same board without it only
+// inside the outlined cell, only in the outline's colour, and along the cell's own shape.
+class OutlinePixels : public ::testing::TestWithParam<std::tuple<bool, int>> {
+ protected:
+  void SetUp() override { ASSERT_NE(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG, 0) << IMG_GetError(); }
+  void TearDown() override { IMG_Quit(); }
+
+  std::vector<Uint32> draw(HeadlessRenderer& screen, GenericField& field, int scale) {
+    const SDL_Rect all{0, 0, field.width * scale, field.height * scale};
+    const SDL_Rect clip{0, 0, field.width, field.height};
+    SDL_SetRenderDrawColor(screen.renderer(), 30, 60, 90, 255);
+    SDL_RenderClear(screen.renderer());
+    field.drawBoard(screen.renderer(), &clip);
+    return screen.readPixels(&all);
+  }
+
+  // The bounding box, in the scale's pixels relative to the corner of `cell`, of the pixels where
+  // `outlined` differs from `plain`; each of them must show `colour` in `outlined`.
+  static SDL_Rect outlineBox(const std::vector<Uint32>& plain, const std::vector<Uint32>& outlined,
+                             const GenericField& field, int scale, CellPos cell, Uint32 colour) {
+    const int w = field.width * scale;
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+    for (std::size_t i = 0; i < outlined.size(); ++i) {
+      if (outlined[i] == plain[i]) continue;
+      const int px = static_cast<int>(i) % w;
+      const int py = static_cast<int>(i) / w;
+      EXPECT_EQ(outlined[i], colour) << "pixel " << px << "," << py;
+      x0 = std::min(x0, px);
+      y0 = std::min(y0, py);
+      x1 = std::max(x1, px);
+      y1 = std::max(y1, py);
+    }
+    if (x1 < 0) return SDL_Rect{0, 0, 0, 0};
+    const SDL_Point corner = field.cellCorner(cell.x, cell.y);
+    return SDL_Rect{x0 - corner.x * scale, y0 - corner.y * scale, x1 - x0 + 1, y1 - y0 + 1};
+  }
+};
+
+TEST_P(OutlinePixels, HintAndForcedGuessFollowTheCellsShape) {
+  const bool hex = std::get<0>(GetParam());
+  const int scale = std::get<1>(GetParam());
+  // Games under way with nothing open where no cell is certainly safe: on the square board one
+  // whose counts beside the lines fit two layouts, on the hexagonal board any, as only the mine
+  // total is known.
+  const BoardText square_board = {"*..*", ".*..", "*..*", "..*."};
+  const SDL_Point size = hex ? logicalSize(true, 12, 10)
+                             : SDL_Point{16 * static_cast<int>(square_board[0].size()) + 40,
+                                         16 * static_cast<int>(square_board.size()) + 83};
+  HeadlessRenderer screen(size.x * scale, size.y * scale);
+  ASSERT_NE(screen.renderer(), nullptr);
+  ASSERT_EQ(SDL_RenderSetLogicalSize(screen.renderer(), size.x, size.y), 0);
+  std::unique_ptr<GenericField> field;
+  if (hex) {
+    field = std::make_unique<HexGameField>(size.x, size.y, 0, screen.renderer(), false);
+    field->startNewGame(0, -1000, true, false, false, 2, 0, true);
+  } else {
+    field = makeBoard(square_board, 0, screen.renderer());
+  }
+  field->reloadImages(screen.renderer(), scale == 2);
+  field->clock_running = true;
+  // Where the outline lies in a cell's own pixels: a square's one pixel in from its edge, a
+  // hexagon's two, each line two pixels wide.
+  const SDL_Rect ring = hex ? SDL_Rect{2, 2, 17, 15} : SDL_Rect{1, 1, 14, 14};
+  const SDL_Rect expected{ring.x * scale, ring.y * scale, ring.w * scale, ring.h * scale};
+  auto describe = [](const SDL_Rect& r) {
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" +
+           std::to_string(r.h);
+  };
+
+  const CellPos hinted{3, 2};
+  const std::vector<Uint32> plain = draw(screen, *field, scale);
+  field->hint_cell = hinted;
+  const SDL_Rect hint_box = outlineBox(plain, draw(screen, *field, scale), *field, scale, hinted, 0xFF00C828);
+  EXPECT_TRUE(SDL_RectEquals(&hint_box, &expected)) << describe(hint_box);
+
+  // A mine opened with nothing else known: the review outlines it as a guess the board forced.
+  field->hint_cell = CellPos{};
+  CellPos mine{};
+  for (int x = 1; x <= field->columnsOnBoard() && mine == CellPos{}; ++x) {
+    for (int y = 1; y <= field->rows && mine == CellPos{}; ++y) {
+      if (field->isInside(x, y) && field->cell(x, y).has_mine) mine = CellPos{x, y};
+    }
+  }
+  ASSERT_NE(mine, CellPos{});
+  field->openCell(screen.renderer(), mine.x, mine.y);
+  ASSERT_TRUE(field->game_over);
+  field->swapSnapshot();
+  const std::vector<Uint32> review = draw(screen, *field, scale);
+  // The same board as a game in play, which carries no outline.
+  field->takeSnapshot();
+  const SDL_Rect guess_box = outlineBox(draw(screen, *field, scale), review, *field, scale, mine, 0xFFFF7800);
+  EXPECT_TRUE(SDL_RectEquals(&guess_box, &expected)) << describe(guess_box);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBoardsBothScales, OutlinePixels,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(1, 2)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, int>>& info) {
+                           return std::string(std::get<0>(info.param) ? "Hex" : "Square") + "Scale" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+// The key in the running game: the outline reaches the window through the kept board picture,
+// and goes with the next move; with no certain cell the face says so, and comes back.
+TEST_F(AppTest, HintKeyOutlinesACellAndTheFaceSaysWhenThereIsNone) {
+  auto pressH = [this] {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = SDL_GetWindowID(app.window);
+    key.key.keysym.sym = SDLK_h;
+    app.dispatchEvent(key);
+  };
+  auto greenIn = [this](int x, int y) {
+    const std::vector<Uint32> px = cellPixels(x, y);
+    return std::count(px.begin(), px.end(), Uint32{0xFF00C828});
+  };
+  // Column 10 is a wall of mines; the left side opens at the first click.
+  startGame();
+  render();
+  pressH();
+  const CellPos hinted = field().hint_cell;
+  ASSERT_NE(hinted, CellPos{});
+  EXPECT_FALSE(field().cell(hinted.x, hinted.y).has_mine);
+  render();
+  EXPECT_GT(greenIn(hinted.x, hinted.y), 0);
+  click(centre(hinted.x, hinted.y));
+  drain();
+  render();
+  EXPECT_EQ(greenIn(hinted.x, hinted.y), 0);
+
+  // The corner's fifty-fifty, on the application's board.
+  useBoard({"*.oooooooooooooooooo", ".*oooooooooooooooooo", "oo*ooooooooooooooooo", "oooooooooooooooooooo",
+            "oooooooooooooooooooo", "oooooooooooooooooooo", "oooooooooooooooooooo", "oooooooooooooooooooo",
+            "oooooooooooooooooooo", "oooooooooooooooooooo"});
+  field().clock_running = true;
+  testing::internal::CaptureStdout();
+  pressH();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "No hint: no covered cell is certainly safe.\n");
+  EXPECT_EQ(app.face_button->face_state, Pressing);
+  EXPECT_FALSE(field().helped);
+  // The timer's event brings the field's own face back.
+  const Uint32 deadline = SDL_GetTicks() + 5000;
+  while (app.face_button->face_state == Pressing && SDL_GetTicks() < deadline) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, 100) != 0) app.dispatchEvent(e);
+  }
+  EXPECT_EQ(app.face_button->face_state, Normal);
+}
+
+}  // namespace
+}  // namespace orlvane::test
