@@ -52,7 +52,7 @@ dlg="$(cat "$WORK/wait.out")"
 wait_frame "$dlg" "$WORK/dialog.png"
 # OK writes the file back: the player's double scale stays in it although this run shows single.
 focus_window "$dlg"
-click_at "$dlg" 1 298 529
+click_at "$dlg" 1 298 558
 wait_for "the settings window to close on OK" no_dialog
 file_written() { [ "$(wc -l <"$CONFIG")" = 15 ]; }
 wait_for "the configuration file rewritten" file_written

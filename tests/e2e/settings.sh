@@ -27,8 +27,8 @@ WIDTH_SLIDER_RIGHT=(170 189)  # right end of the width slider's track
 WIDTH_SLIDER_LEFT=(30 189)
 HEIGHT_SLIDER_LEFT=(192 189)
 HEIGHT_SLIDER_MIDDLE=(260 189)
-ABOUT=(62 529)                # About, and Back in its place
-OK=(298 529)                  # OK, and Tutorial in its place on the About page
+ABOUT=(62 558)                # About, and Back in its place
+OK=(298 558)                  # OK, and Tutorial in its place on the About page
 
 named_window() {  # title
   local id

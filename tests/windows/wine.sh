@@ -195,7 +195,7 @@ wait_for "window titled Game Settings" named_window "Game Settings"
 dlg="$(cat "$WORK/wait.out")"
 wait_frame "$dlg" "$WORK/dialog.png"
 focus_window "$dlg"
-click_at "$dlg" 1 298 529
+click_at "$dlg" 1 298 558
 wait_for "the settings window to close on OK" no_window "Game Settings"
 wait_for "orlvane.ini in $WIN_HOME" config_written
 [ "$(wc -l <"$CONFIG")" = 15 ] || fail "orlvane.ini has $(wc -l <"$CONFIG") lines, not 15"
