@@ -58,6 +58,8 @@ void GameApp::newGame(int level, int density, bool batch, bool auto_flags, bool 
 }
 
 void GameApp::newGame(const GameSettings& s) {
+  // Read when the first click lays the mines, so it is set before the new game starts.
+  game_field->no_guess = s.no_guess;
   newGame(s.level, s.density, s.batch, s.auto_flags, s.qmarks, s.easy_start, s.empty_rows_option,
           s.distribution);
 }
@@ -72,7 +74,7 @@ void GameApp::applySettings(const GameSettings& next) {
     const bool custom_before = old.density > 0;
     const bool custom_after = next.density > 0;
     const bool new_game = next.level != old.level || custom_before != custom_after ||
-                          (custom_after && next.density != old.density);
+                          (custom_after && next.density != old.density) || next.no_guess != old.no_guess;
     // The window may have moved to another display since it was last fitted, so it is fitted
     // again whatever changed.
     SDL_Point logical{};

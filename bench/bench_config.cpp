@@ -29,7 +29,7 @@ std::string repeated(const std::string& line) {
 void BM_ReadWrittenFile(benchmark::State& state) {
   const std::string text =
       "hex = 0\nlevel = 0\nwidth = 20\nheight = 10\nscale = 1\nauto = 1\nqmarks = 1\nbatch = 1\nblue = 1\n"
-      "sound = 64\neasy_start = 1\ndensity = -1000\nempty_rows_option = 0\ndistribution = 0\n";
+      "sound = 64\neasy_start = 1\ndensity = -1000\nempty_rows_option = 0\ndistribution = 0\nno_guess = 0\n";
   GameSettings s;
   for (auto _ : state) {
     readConfigText(text, "bench", s);

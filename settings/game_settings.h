@@ -23,6 +23,8 @@ struct GameSettings {
   std::int32_t density = -1000;
   std::int32_t empty_rows_option = 0;  // 0 safe-mark completed lines, 1 open them, 2 neither
   std::int32_t distribution = 0;       // 0 uniform, 1 a mine in each row and column, 2 either
+  // Lay the mines at the first click so that logic alone clears the board.
+  bool no_guess = false;
 };
 
 }  // namespace orlvane

@@ -39,6 +39,14 @@ int rounded(float value) {
   return static_cast<int>(std::roundf(value));
 }
 
+// Moves a check box and its caption together.
+void moveTo(UICheckbox& box, int x, int y) {
+  box.label.rect.x += x - box.rect.x;
+  box.label.rect.y += y - box.rect.y;
+  box.rect.x = x;
+  box.rect.y = y;
+}
+
 void setCaption(UILabel& label, const std::u16string& text) {
   if (label.text != text) label.setText(text);
 }
@@ -104,6 +112,7 @@ void SettingsDialog::release() {
   highlight_box.reset();
   empty_rows_box.reset();
   distribution_box.reset();
+  no_guess_box.reset();
   tutorial_button.reset();
   sound_bevel.reset();
   volume_caption.reset();
@@ -206,6 +215,8 @@ void SettingsDialog::buildSettingsPage(int corner_radius) {
 
   level_caption = std::make_shared<UILabel>(u"Game Level", f, kTextColour, r, 20, 20, 140);
   buildAboutPage();
+  // The level name and sliders are placed from this box at (30, 50); the box itself then moves
+  // to the rules frame below.
   hex_box = std::make_shared<UICheckbox>(kHexId, u"Hexagonal cells", f, kTextColour, r, 30, 50, 132);
   custom_box = std::make_shared<UICheckbox>(kCustomId, u"Custom level", f, kTextColour, r, 30,
                                             below(*hex_box, 12), 132);
@@ -254,6 +265,11 @@ void SettingsDialog::buildSettingsPage(int corner_radius) {
   distribution_box = std::make_shared<UICheckbox>(kDistributionId, u"Place a mine in each row & column", f,
                                                   kTextColour, r, 30, below(*scale_box, 12), 300);
   rules_bevel->rect.h = highlight_box->rect.y + highlight_box->rect.h + 16 - rules_bevel->rect.y;
+  // A row of two under the row and column options: the frame grows by that row.
+  no_guess_box = std::make_shared<UICheckbox>(kNoGuessId, u"No guessing", f, kTextColour, r, 30,
+                                              below(*distribution_box, 12), 132);
+  moveTo(*hex_box, no_guess_box->rect.x + no_guess_box->rect.w + 16, no_guess_box->rect.y);
+  rules_bevel->rect.h += std::max(no_guess_box->rect.h, hex_box->rect.h) + 12;
 
   sound_bevel = std::make_shared<UIBevel>(r, 8, below(*rules_bevel, 16), 344, 80);
   volume_caption =
@@ -291,6 +307,7 @@ void SettingsDialog::setFromSettings(const GameSettings& settings) {
   easy_start_box->ticked = settings.easy_start;
   empty_rows_box->ticked = settings.empty_rows_option == 1;
   distribution_box->ticked = settings.distribution == 1;
+  no_guess_box->ticked = settings.no_guess;
 
   showLevelCaption();
   showSizeCaptions();
@@ -303,8 +320,8 @@ void SettingsDialog::setFromSettings(const GameSettings& settings) {
   }
 }
 
-// The list is the drawing and dispatch order. The hexagon, visuals, scale and highlight widgets
-// are left out: never drawn, they take no input.
+// The list is the drawing and dispatch order. The visuals, scale and highlight widgets are left
+// out: never drawn, they take no input.
 void SettingsDialog::listControls() {
   controls = std::make_unique<UIContainer>(window);
   for (UIControl* control : std::initializer_list<UIControl*>{
@@ -314,8 +331,8 @@ void SettingsDialog::listControls() {
            custom_box.get(),      density_slider.get(),   level_slider.get(),   width_slider.get(),
            width_caption.get(),   height_slider.get(),    height_caption.get(), auto_flags_box.get(),
            easy_start_box.get(),  qmarks_box.get(),       chord_box.get(),      rules_bevel.get(),
-           empty_rows_box.get(),  distribution_box.get(), sound_bevel.get(),    volume_slider.get(),
-           volume_caption.get()}) {
+           empty_rows_box.get(),  distribution_box.get(), no_guess_box.get(),   hex_box.get(),
+           sound_bevel.get(),     volume_slider.get(),    volume_caption.get()}) {
     controls->add(control);
   }
 }
@@ -394,6 +411,10 @@ int SettingsDialog::processEvent(const SDL_Event& event) {
     case kCustomId:
       showCustomLevel(custom_box->ticked);
       break;
+    case kHexId:
+      // The level's share of mines differs between the boards; a custom density is the same on both.
+      if (!custom_box->ticked) showLevelCaption();
+      break;
     case kDensitySliderId:
       showDensityCaption();
       break;
@@ -461,6 +482,7 @@ GameSettings SettingsDialog::readSettings() const {
   s.density = custom_box->ticked ? density : -density;
   s.empty_rows_option = empty_rows_box->ticked ? 1 : 0;
   s.distribution = distribution_box->ticked ? 1 : 0;
+  s.no_guess = no_guess_box->ticked;
   return s;
 }
 

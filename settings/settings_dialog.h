@@ -62,6 +62,7 @@ class SettingsDialog {
     kDistributionId = 18,
     kCustomId = 19,
     kDensitySliderId = 20,
+    kNoGuessId = 21,
   };
 
   SettingsDialog();
@@ -95,7 +96,7 @@ class SettingsDialog {
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<SDLFont> font;  // 14 points; every widget but the About heading
   std::shared_ptr<UILabel> level_caption;
-  std::shared_ptr<UICheckbox> hex_box;  // built but never shown: carries `hex` through
+  std::shared_ptr<UICheckbox> hex_box;  // in the rules frame; the level row is laid out from its size
   std::shared_ptr<UICheckbox> custom_box;
   std::shared_ptr<UISlider> density_slider;
   std::shared_ptr<UIBevel> level_bevel;
@@ -116,6 +117,7 @@ class SettingsDialog {
   std::shared_ptr<UICheckbox> highlight_box;  // built but never shown: carries `blue` through
   std::shared_ptr<UICheckbox> empty_rows_box;
   std::shared_ptr<UICheckbox> distribution_box;
+  std::shared_ptr<UICheckbox> no_guess_box;
   std::shared_ptr<UIButton> tutorial_button;
   std::shared_ptr<UIBevel> sound_bevel;
   std::shared_ptr<UILabel> volume_caption;

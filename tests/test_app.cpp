@@ -603,6 +603,36 @@ TEST_F(AppTest, LevelChangeStartsANewGameOnTheSameBoard) {
   EXPECT_EQ(app.time_digits->value, 0);  // the stale tick changes nothing
 }
 
+// Boards that need no guess are laid at the first click: switching it either way deals a new game,
+// and every new game after that, on this board or a rebuilt one, is dealt the chosen way.
+TEST_F(AppTest, NoGuessChangeDealsANewGameAndEveryNewGameKeepsIt) {
+  for (const bool no_guess : {true, false}) {
+    SCOPED_TRACE(no_guess ? "switched on" : "switched off");
+    app.settings = GameSettings{};
+    app.settings.no_guess = !no_guess;
+    startGame();
+    field().no_guess = !no_guess;
+    GameSettings next = app.settings;
+    next.no_guess = no_guess;
+    app.applySettings(next);
+    expectNewGameOnSameBoard();
+    EXPECT_EQ(field().no_guess, no_guess);
+    EXPECT_EQ(app.settings.no_guess, no_guess);
+
+    // A rule option changed alongside keeps it, and so does a board of the other kind.
+    next.qmarks = !next.qmarks;
+    app.applySettings(next);
+    EXPECT_EQ(field().no_guess, no_guess);
+    next.hex = true;
+    app.applySettings(next);
+    ASSERT_FALSE(app.game_field->isSquareBoard());
+    EXPECT_EQ(app.game_field->no_guess, no_guess);
+    next.hex = false;
+    app.applySettings(next);
+    EXPECT_EQ(app.game_field->no_guess, no_guess);
+  }
+}
+
 // The custom level is on exactly when the density is positive. A new game follows when it is
 // switched on or off, or when the custom density itself changes; 0 counts as off.
 TEST_F(AppTest, DensityChangesStartANewGameOnlyWhenTheMineCountChanges) {

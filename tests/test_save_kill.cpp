@@ -108,7 +108,8 @@ bool sameSettings(const GameSettings& a, const GameSettings& b) {
   return a.hex == b.hex && a.auto_flags == b.auto_flags && a.qmarks == b.qmarks && a.batch == b.batch &&
          a.blue == b.blue && a.scale == b.scale && a.easy_start == b.easy_start && a.level == b.level &&
          a.width == b.width && a.height == b.height && a.sound == b.sound && a.density == b.density &&
-         a.empty_rows_option == b.empty_rows_option && a.distribution == b.distribution;
+         a.empty_rows_option == b.empty_rows_option && a.distribution == b.distribution &&
+         a.no_guess == b.no_guess;
 }
 
 struct KillCounts {

@@ -80,7 +80,8 @@ std::string describe(const GameSettings& s) {
   os << "hex=" << s.hex << " auto=" << s.auto_flags << " qmarks=" << s.qmarks << " batch=" << s.batch
      << " blue=" << s.blue << " scale=" << s.scale << " easy_start=" << s.easy_start << " level=" << s.level
      << " width=" << s.width << " height=" << s.height << " sound=" << s.sound << " density=" << s.density
-     << " empty_rows_option=" << s.empty_rows_option << " distribution=" << s.distribution;
+     << " empty_rows_option=" << s.empty_rows_option << " distribution=" << s.distribution
+     << " no_guess=" << s.no_guess;
   return os.str();
 }
 
@@ -96,6 +97,7 @@ GameSettings optionDefaults() {
   s.density = -1000;
   s.empty_rows_option = 0;
   s.distribution = 0;
+  s.no_guess = false;
   return s;
 }
 
@@ -107,6 +109,7 @@ const std::vector<std::pair<const char*, bool GameSettings::*>> kBoolFields = {
     {"blue", &GameSettings::blue},
     {"scale", &GameSettings::scale},
     {"easy_start", &GameSettings::easy_start},
+    {"no_guess", &GameSettings::no_guess},
 };
 
 std::string readFile(const std::string& path) {
@@ -200,6 +203,13 @@ TEST_F(SettingsTest, ReadsConfigurationFilesAndBringsValuesIntoRange) {
       {"blue = 0\n", [](GameSettings& s) { s.blue = false; }, ""},
       {"scale = off\n", [](GameSettings& s) { s.scale = false; }, ""},
       {"easy_start = false\n", [](GameSettings& s) { s.easy_start = false; }, ""},
+      {"no_guess = 1\n", [](GameSettings& s) { s.no_guess = true; }, ""},
+      {"no_guess = yes\nhex = 1\n",
+       [](GameSettings& s) {
+         s.no_guess = true;
+         s.hex = true;
+       },
+       ""},
       {"distribution = 1\nempty_rows_option = 2\ndensity = 1234\nsound = 99\n"
        "height = 27\nwidth = 31\nlevel = 1\n",
        [](GameSettings& s) {
@@ -368,7 +378,7 @@ TEST_F(SettingsTest, HelpPrintsTheSummaryAndLeavesTheRecordAlone) {
   table << buildOptionTable();
   const std::string summary = table.str();
 
-  // The fifteen entries in their order, each with its default and description on its line.
+  // The sixteen entries in their order, each with its default and description on its line.
   const std::pair<const char*, const char*> entries[] = {
       {"-h [ --help ]", "produce help message"},
       {"--hex arg (=0)", "Hexagons (default no)"},
@@ -385,6 +395,7 @@ TEST_F(SettingsTest, HelpPrintsTheSummaryAndLeavesTheRecordAlone) {
       {"--blue arg (=1)", "Highlight cells"},
       {"--sound arg (=64)", "Sound volume (0-128)"},
       {"--scale arg (=1)", "Scale screen 2x"},
+      {"--no_guess arg (=0)", "No guessing"},
   };
   EXPECT_EQ(summary.rfind("Options:\n", 0), 0u) << summary;
   std::size_t pos = 0;
@@ -476,7 +487,7 @@ TEST_F(SettingsTest, ReadingAndWritingUseTheLocatedFile) {
   EXPECT_EQ(width, 41);
 }
 
-TEST_F(SettingsTest, SaveWritesTheFourteenLinesInOrder) {
+TEST_F(SettingsTest, SaveWritesTheFifteenLinesInOrder) {
   using Lines = std::vector<std::pair<std::string, int>>;
   const Lines defaults = {{"hex", 0},
                           {"level", 0},
@@ -491,7 +502,8 @@ TEST_F(SettingsTest, SaveWritesTheFourteenLinesInOrder) {
                           {"easy_start", 1},
                           {"density", -1000},
                           {"empty_rows_option", 0},
-                          {"distribution", 0}};
+                          {"distribution", 0},
+                          {"no_guess", 0}};
   auto text = [](const Lines& lines) {
     std::string s;
     for (const auto& [key, value] : lines) s += key + " = " + std::to_string(value) + "\n";
@@ -696,7 +708,7 @@ TEST_F(UnprivilegedSettingsTest, WritableFileInReadOnlyFolderIsRewrittenInPlace)
 
 // In place, the file is never cut before the new text is on disk: at the moment the new text is
 // synced the file already reads as the new settings (a longer old file is padded with a comment),
-// and only then is it cut to the fourteen lines.
+// and only then is it cut to the fifteen lines.
 TEST_F(UnprivilegedSettingsTest, InPlaceRewriteNeverCutsTheFileBeforeTheNewTextIsOnDisk) {
   runUnprivileged([&] {
     const GameSettings s = test::sentinelSettings();
@@ -727,8 +739,8 @@ TEST_F(UnprivilegedSettingsTest, InPlaceRewriteNeverCutsTheFileBeforeTheNewTextI
         EXPECT_EQ(describe(read), describe(s));
       }
       EXPECT_EQ(parse().settings.width, s.width);
-      // Cut to the fourteen lines in the end.
-      EXPECT_EQ(written.size() - written.find("distribution = 1\n"), 17u) << written;
+      // Cut to the fifteen lines in the end.
+      EXPECT_EQ(written.size() - written.find("distribution = 1\nno_guess = 1\n"), 30u) << written;
     }
   });
 }
@@ -930,7 +942,8 @@ std::string utf16WithMark(const std::string& utf8, bool big_endian) {
 TEST_F(SettingsTest, CrlfLinesByteOrderMarksAndUtf16ReadLikeThePlainFile) {
   const char* texts[] = {
       "hex = 1\nlevel = 2\nwidth = 31\nheight = 27\nscale = 0\nauto = 0\nqmarks = 0\nbatch = 0\n"
-      "blue = 0\nsound = 99\neasy_start = 0\ndensity = 1234\nempty_rows_option = 1\ndistribution = 2\n",
+      "blue = 0\nsound = 99\neasy_start = 0\ndensity = 1234\nempty_rows_option = 1\ndistribution = "
+      "2\nno_guess = 1\n",
       "# comment\n\nwidth = 60\nhex=true\n",
       "width = 30\nhelp = 1\n",
       "width = 30\ncolour = 3\n",
@@ -1104,7 +1117,7 @@ TEST_F(SettingsTest, AFailedSaveGivesTheTextForThePlayer) {
 }
 
 // What the player wrote by hand is not lost to OK: a file with lines the game ignores is kept as
-// orlvane.ini.bak before the fourteen lines replace it, and only that once.
+// orlvane.ini.bak before the fifteen lines replace it, and only that once.
 TEST_F(SettingsTest, AFileWithRejectedLinesIsKeptOnceBeforeItIsReplaced) {
   const std::string backup = configPath() + ".bak";
   const std::string notice = "The configuration file " + configPath() +

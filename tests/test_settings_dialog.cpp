@@ -27,14 +27,16 @@ static bool operator==(const GameSettings& a, const GameSettings& b) {
   return a.hex == b.hex && a.auto_flags == b.auto_flags && a.qmarks == b.qmarks && a.batch == b.batch &&
          a.blue == b.blue && a.scale == b.scale && a.easy_start == b.easy_start && a.level == b.level &&
          a.width == b.width && a.height == b.height && a.sound == b.sound && a.density == b.density &&
-         a.empty_rows_option == b.empty_rows_option && a.distribution == b.distribution;
+         a.empty_rows_option == b.empty_rows_option && a.distribution == b.distribution &&
+         a.no_guess == b.no_guess;
 }
 
 static void PrintTo(const GameSettings& s, std::ostream* os) {
   *os << "{hex " << s.hex << " auto " << s.auto_flags << " qmarks " << s.qmarks << " batch " << s.batch
       << " blue " << s.blue << " scale " << s.scale << " easy " << s.easy_start << " level " << s.level
       << " width " << s.width << " height " << s.height << " sound " << s.sound << " density " << s.density
-      << " empty_rows " << s.empty_rows_option << " distribution " << s.distribution << "}";
+      << " empty_rows " << s.empty_rows_option << " distribution " << s.distribution << " no_guess "
+      << s.no_guess << "}";
 }
 
 namespace {
@@ -260,7 +262,7 @@ TEST_F(DialogTest, WidgetRectanglesAtDefaultSettings) {
     SDL_Rect rect;
   } settings_page[] = {
       {"level_caption", *d.level_caption, {20, 20, 140, 17}},
-      {"custom_box", *d.custom_box, {30, 79, 132, 17}},       // below hex_box (30, 50, 132, 17) + 12
+      {"custom_box", *d.custom_box, {30, 79, 132, 17}},       // 50 + 17 + 12: below hex_box's first place
       {"level_bevel", *d.level_bevel, {8, 8, 344, 112}},      // 79 + 17 + 16 high
       {"level_name", *d.level_name, {178, 54, 158, 17}},      // 30 + 132 + 16; wrap 320 - 30 - 132
       {"level_slider", *d.level_slider, {178, 81, 158, 24}},  // custom_box.y + 2
@@ -269,19 +271,22 @@ TEST_F(DialogTest, WidgetRectanglesAtDefaultSettings) {
       {"width_slider", *d.width_slider, {24, 179, 148, 24}},  // 148 + 17 + 14
       {"height_caption", *d.height_caption, {196, 148, 132, 17}},
       {"height_slider", *d.height_slider, {188, 179, 148, 24}},
-      {"auto_flags_box", *d.auto_flags_box, {20, 232, 98, 17}},       // 136 + 80 + 16
-      {"easy_start_box", *d.easy_start_box, {134, 232, 98, 17}},      // 20 + 98 + 16
-      {"qmarks_box", *d.qmarks_box, {248, 232, 98, 17}},              // 134 + 98 + 16
-      {"chord_box", *d.chord_box, {20, 261, 320, 34}},                // 232 + 17 + 12, two lines
-      {"rules_bevel", *d.rules_bevel, {8, 311, 344, 78}},             // to highlight_box (356 + 17) + 16
+      {"auto_flags_box", *d.auto_flags_box, {20, 232, 98, 17}},   // 136 + 80 + 16
+      {"easy_start_box", *d.easy_start_box, {134, 232, 98, 17}},  // 20 + 98 + 16
+      {"qmarks_box", *d.qmarks_box, {248, 232, 98, 17}},          // 134 + 98 + 16
+      {"chord_box", *d.chord_box, {20, 261, 320, 34}},            // 232 + 17 + 12, two lines
+      // To highlight_box (356 + 17) + 16 = 78, and one more row of 17 + 12.
+      {"rules_bevel", *d.rules_bevel, {8, 311, 344, 107}},
       {"empty_rows_box", *d.empty_rows_box, {30, 327, 300, 17}},      // 311 + 16
       {"distribution_box", *d.distribution_box, {30, 356, 300, 17}},  // below scale_box (327 + 17) + 12
-      {"sound_bevel", *d.sound_bevel, {8, 405, 344, 80}},             // 311 + 78 + 16
-      {"volume_caption", *d.volume_caption, {20, 417, 115, 16}},      // "Sound volume: 48", one line
-      {"volume_slider", *d.volume_slider, {20, 447, 320, 24}},        // 417 + 16 + 14
-      {"about_button", *d.about_button, {12, 515, 100, 29}},          // 405 + 80 + 30; 17 + 12 high
-      {"cancel_button", *d.cancel_button, {130, 515, 100, 29}},
-      {"ok_button", *d.ok_button, {248, 515, 100, 29}},
+      {"no_guess_box", *d.no_guess_box, {30, 385, 132, 17}},          // 356 + 17 + 12
+      {"hex_box", *d.hex_box, {178, 385, 132, 17}},                   // 30 + 132 + 16
+      {"sound_bevel", *d.sound_bevel, {8, 434, 344, 80}},             // 311 + 107 + 16
+      {"volume_caption", *d.volume_caption, {20, 446, 115, 16}},      // "Sound volume: 48", one line
+      {"volume_slider", *d.volume_slider, {20, 476, 320, 24}},        // 446 + 16 + 14
+      {"about_button", *d.about_button, {12, 544, 100, 29}},          // 434 + 80 + 30; 17 + 12 high
+      {"cancel_button", *d.cancel_button, {130, 544, 100, 29}},
+      {"ok_button", *d.ok_button, {248, 544, 100, 29}},
   };
   for (const auto& w : settings_page) {
     EXPECT_TRUE(w.widget.visible) << w.name;
@@ -291,7 +296,7 @@ TEST_F(DialogTest, WidgetRectanglesAtDefaultSettings) {
   int width = 0, height = 0;
   SDL_GetWindowSize(d.window, &width, &height);
   EXPECT_EQ(width, 360);
-  EXPECT_EQ(height, 564);  // 515 + 29 + 20
+  EXPECT_EQ(height, 593);  // 544 + 29 + 20
   redraw();
   // The level icon, centred over the level name: (178 + 158 + 178) / 2 - 16, 54 - 34.
   EXPECT_TRUE(shows({241, 20, 32, 32}, "images/small_images/beginner.png"));
@@ -305,8 +310,8 @@ TEST_F(DialogTest, WidgetRectanglesAtDefaultSettings) {
       {"about_heading", *d.about_heading, {110, 36, 232, 54}},
       {"about_bevel", *d.about_bevel, {12, 12, 336, 82}},  // 36 + 54 - 8 high
       {"about_text", *d.about_text, {20, 192, 320, 102}},  // 12 + 82 + 98
-      {"back_button", *d.back_button, {12, 515, 100, 29}},
-      {"tutorial_button", *d.tutorial_button, {248, 515, 100, 29}},
+      {"back_button", *d.back_button, {12, 544, 100, 29}},
+      {"tutorial_button", *d.tutorial_button, {248, 544, 100, 29}},
   };
   for (const auto& w : about_page) {
     EXPECT_TRUE(w.widget.visible) << w.name;
@@ -354,7 +359,8 @@ TEST_F(DialogTest, SettingsPageWidgetsStayInsideTheirFramesAndApart) {
          {d.level_caption->rect, d.custom_box->rect, d.level_name->rect, d.level_slider->rect, icon}},
         {*d.size_bevel,
          {d.width_caption->rect, d.width_slider->rect, d.height_caption->rect, d.height_slider->rect}},
-        {*d.rules_bevel, {d.empty_rows_box->rect, d.distribution_box->rect}},
+        {*d.rules_bevel,
+         {d.empty_rows_box->rect, d.distribution_box->rect, d.no_guess_box->rect, d.hex_box->rect}},
         {*d.sound_bevel, {d.volume_caption->rect, d.volume_slider->rect}},
     };
     for (const auto& group : groups) {
@@ -367,7 +373,7 @@ TEST_F(DialogTest, SettingsPageWidgetsStayInsideTheirFramesAndApart) {
     EXPECT_TRUE(SDL_RectEquals(&d.ok_button->rect, &d.tutorial_button->rect));
     // The boxes that pass settings through are never part of the window.
     for (const UIControl* hidden : std::initializer_list<const UIControl*>{
-             d.hex_box.get(), d.scale_box.get(), d.highlight_box.get(), d.visuals_caption.get()}) {
+             d.scale_box.get(), d.highlight_box.get(), d.visuals_caption.get()}) {
       EXPECT_EQ(std::count(d.controls->controls.begin(), d.controls->controls.end(), hidden), 0);
     }
     dialog.reset();
@@ -512,6 +518,44 @@ TEST_F(DialogTest, LevelAndDensityCaptionsFollowTheBoardAndTheCustomBox) {
   }
 }
 
+// The hexagon box changes the level's share of mines at once; a custom density reads the same on
+// either board and stays until the custom box is cleared.
+TEST_F(DialogTest, TheHexBoxRefreshesTheLevelCaptionAndLeavesADensityAlone) {
+  const struct {
+    bool hex;
+    int level;
+    int density;
+    const char* before;
+    const char* after;     // once the hexagon box is clicked
+    const char* uncustom;  // then the custom box cleared, if it was ticked
+  } cases[] = {
+      {false, 1, -1000, "Intermediate (24.2%)", "Intermediate (20.0%)", nullptr},
+      {true, 2, -1000, "Advanced (25.0%)", "Advanced (26.9%)", nullptr},
+      {false, 0, 1000, "Density 20.0%", "Density 20.0%", "Beginner (16.7%)"},
+      {true, 0, 1200, "Density 24.0%", "Density 24.0%", "Beginner (21.9%)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    GameSettings settings;
+    settings.hex = c.hex;
+    settings.level = c.level;
+    settings.density = c.density;
+    open(settings);
+    SettingsDialog& d = *dialog;
+    EXPECT_EQ(d.hex_box->ticked, c.hex);
+    EXPECT_EQ(levelName(), c.before);
+    EXPECT_EQ(click(*d.hex_box), SettingsDialog::kStayOpen);
+    EXPECT_EQ(d.hex_box->ticked, !c.hex);
+    EXPECT_EQ(levelName(), c.after);
+    if (c.uncustom != nullptr) {
+      click(*d.custom_box);
+      EXPECT_EQ(levelName(), c.uncustom);
+    }
+    EXPECT_EQ(d.readSettings().hex, !c.hex);
+    dialog.reset();
+  }
+}
+
 TEST_F(DialogTest, SizeAndVolumeCaptionsFollowTheirSliders) {
   GameSettings settings;
   settings.width = 31;
@@ -583,10 +627,14 @@ TEST_F(DialogTest, OkReturnsTheRecordAsTheControlsHoldIt) {
        make([](GameSettings& s) { s.empty_rows_option = 0, s.distribution = 0; })},
       {"line options on", make([](GameSettings& s) { s.empty_rows_option = 1, s.distribution = 1; }),
        make([](GameSettings& s) { s.empty_rows_option = 1, s.distribution = 1; })},
-      {"hidden options set", make([](GameSettings& s) { s.hex = true, s.scale = true, s.blue = true; }),
+      {"hexagons and the hidden options set",
+       make([](GameSettings& s) { s.hex = true, s.scale = true, s.blue = true; }),
        make([](GameSettings& s) { s.hex = true, s.scale = true, s.blue = true; })},
-      {"hidden options clear", make([](GameSettings& s) { s.hex = false, s.scale = false, s.blue = false; }),
+      {"hexagons and the hidden options clear",
+       make([](GameSettings& s) { s.hex = false, s.scale = false, s.blue = false; }),
        make([](GameSettings& s) { s.hex = false, s.scale = false, s.blue = false; })},
+      {"no guessing", make([](GameSettings& s) { s.no_guess = true; }),
+       make([](GameSettings& s) { s.no_guess = true; })},
       {"every rule off", make([](GameSettings& s) {
          s.auto_flags = false, s.qmarks = false, s.batch = false, s.easy_start = false;
        }),
@@ -657,8 +705,9 @@ TEST_F(DialogTest, TickingTheCustomBoxOffersTheLastCustomDensity) {
 TEST_F(DialogTest, RuleBoxesTickOnAClick) {
   open();
   SettingsDialog& d = *dialog;
-  for (UICheckbox* box : {d.auto_flags_box.get(), d.easy_start_box.get(), d.qmarks_box.get(),
-                          d.chord_box.get(), d.empty_rows_box.get(), d.distribution_box.get()}) {
+  for (UICheckbox* box :
+       {d.auto_flags_box.get(), d.easy_start_box.get(), d.qmarks_box.get(), d.chord_box.get(),
+        d.empty_rows_box.get(), d.distribution_box.get(), d.no_guess_box.get(), d.hex_box.get()}) {
     click(*box);
   }
   EXPECT_EQ(click(*d.ok_button), SettingsDialog::kKeep);
@@ -669,6 +718,14 @@ TEST_F(DialogTest, RuleBoxesTickOnAClick) {
   EXPECT_FALSE(s.batch);
   EXPECT_EQ(s.empty_rows_option, 1);
   EXPECT_EQ(s.distribution, 1);
+  EXPECT_TRUE(s.no_guess);
+  EXPECT_TRUE(s.hex);
+  // The two boxes of one row each hold their own setting only.
+  click(*d.no_guess_box);
+  EXPECT_TRUE(d.readSettings().hex);
+  EXPECT_FALSE(d.readSettings().no_guess);
+  click(*d.hex_box);
+  EXPECT_FALSE(d.readSettings().hex);
 }
 
 // ---- Closing ----

@@ -201,7 +201,7 @@ wait_for "window titled Game Settings" window_titled "Game Settings"
 dlg="$(cat "$WORK/wait.out")"
 wait_frame "$dlg" "$OUT/settings_window.png"
 focus_window "$dlg"
-click_at "$dlg" 1 62 529
+click_at "$dlg" 1 62 558
 wait_for "the title About Orlvane" title_is "$dlg" "About Orlvane"
 wait_frame "$dlg" "$OUT/about_page.png"
 xdotool key Escape

@@ -52,9 +52,9 @@ dlg="$(cat "$WORK/wait.out")"
 wait_frame "$dlg" "$WORK/dialog.png"
 # OK writes the file back: the player's double scale stays in it although this run shows single.
 focus_window "$dlg"
-click_at "$dlg" 1 298 529
+click_at "$dlg" 1 298 558
 wait_for "the settings window to close on OK" no_dialog
-file_written() { [ "$(wc -l <"$CONFIG")" = 14 ]; }
+file_written() { [ "$(wc -l <"$CONFIG")" = 15 ]; }
 wait_for "the configuration file rewritten" file_written
 grep -qx "scale = 1" "$CONFIG" || fail "the rewritten file lost the player's scale: $(tr '\n' ' ' <"$CONFIG")"
 grep -qx "width = 48" "$CONFIG" || fail "the rewritten file lost the width"

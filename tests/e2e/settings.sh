@@ -27,8 +27,8 @@ WIDTH_SLIDER_RIGHT=(170 189)  # right end of the width slider's track
 WIDTH_SLIDER_LEFT=(30 189)
 HEIGHT_SLIDER_LEFT=(192 189)
 HEIGHT_SLIDER_MIDDLE=(260 189)
-ABOUT=(62 529)                # About, and Back in its place
-OK=(298 529)                  # OK, and Tutorial in its place on the About page
+ABOUT=(62 558)                # About, and Back in its place
+OK=(298 558)                  # OK, and Tutorial in its place on the About page
 
 named_window() {  # title
   local id
@@ -120,9 +120,9 @@ click_at "$dlg" 1 "${OK[@]}"
 wait_for "the settings window to close on OK" no_window "Game Settings"
 wait_for "main window resized to 1616x486" main_size_is 1616 486
 wait_for "width 48 in the configuration file" file_has_width 48
-[ "$(wc -l < "$CONFIG")" = 14 ] || fail "the configuration file has $(wc -l < "$CONFIG") lines, not 14"
+[ "$(wc -l < "$CONFIG")" = 15 ] || fail "the configuration file has $(wc -l < "$CONFIG") lines, not 15"
 grep -q "note" "$CONFIG" && fail "the rewritten file kept an old line"
-[ "$(head -n 1 "$CONFIG")" = "hex = 0" ] && [ "$(tail -n 1 "$CONFIG")" = "distribution = 0" ] ||
+[ "$(head -n 1 "$CONFIG")" = "hex = 0" ] && [ "$(tail -n 1 "$CONFIG")" = "no_guess = 0" ] ||
   fail "the rewritten file is not in the fixed order: $(tr '\n' ' ' < "$CONFIG")"
 
 # About shows the About page; Tutorial asks the browser for the tutorial page. The wider window

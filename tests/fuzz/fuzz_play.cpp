@@ -106,7 +106,7 @@ std::string describe(const GameSettings& s) {
   out << "hex " << s.hex << " auto " << s.auto_flags << " qmarks " << s.qmarks << " batch " << s.batch
       << " blue " << s.blue << " scale " << s.scale << " easy " << s.easy_start << " level " << s.level << " "
       << s.width << "x" << s.height << " sound " << s.sound << " density " << s.density << " empty_rows "
-      << s.empty_rows_option << " distribution " << s.distribution;
+      << s.empty_rows_option << " distribution " << s.distribution << " no_guess " << s.no_guess;
   return out.str();
 }
 

@@ -87,7 +87,7 @@ while read -r name default text; do
       fail "the manual page lacks the range ${BASH_REMATCH[1]} to ${BASH_REMATCH[2]} of $name"
   fi
 done < <(sed -n 's/^ *--\([a-z_]*\) arg (=\([^)]*\)) *\(.*\)$/\1 \2 \3/p' "$work/summary")
-[ "$options" -ge 14 ] || fail "read $options options from the program's summary, expected 14"
+[ "$options" -ge 15 ] || fail "read $options options from the program's summary, expected 15"
 grep -q '^\.BR help ' "$manpage" || fail "the manual page does not explain the help key"
 
 # The manual page and the README give the same line for playing without a sound device.

@@ -66,6 +66,7 @@ GameSettings sentinelSettings() {
   s.density = 800;
   s.empty_rows_option = 1;
   s.distribution = 1;
+  s.no_guess = true;
   return s;
 }
 

@@ -195,17 +195,17 @@ wait_for "window titled Game Settings" named_window "Game Settings"
 dlg="$(cat "$WORK/wait.out")"
 wait_frame "$dlg" "$WORK/dialog.png"
 focus_window "$dlg"
-click_at "$dlg" 1 298 529
+click_at "$dlg" 1 298 558
 wait_for "the settings window to close on OK" no_window "Game Settings"
 wait_for "orlvane.ini in $WIN_HOME" config_written
-[ "$(wc -l <"$CONFIG")" = 14 ] || fail "orlvane.ini has $(wc -l <"$CONFIG") lines, not 14"
-[ "$(grep -c $'\r$' "$CONFIG")" = 14 ] || fail "not every line of orlvane.ini ends in CR LF: $(od -c "$CONFIG" | head -n 3)"
+[ "$(wc -l <"$CONFIG")" = 15 ] || fail "orlvane.ini has $(wc -l <"$CONFIG") lines, not 15"
+[ "$(grep -c $'\r$' "$CONFIG")" = 15 ] || fail "not every line of orlvane.ini ends in CR LF: $(od -c "$CONFIG" | head -n 3)"
 [ "$(head -n 1 "$CONFIG")" = $'hex = 0\r' ] && [ "$(sed -n 3p "$CONFIG")" = $'width = 20\r' ] ||
   fail "orlvane.ini does not hold the default settings: $(tr -d '\r' <"$CONFIG" | tr '\n' ' ')"
 close_window "$win"
 wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "closing the window exited with $EXIT_STATUS"
-passed "OK in the settings window writes orlvane.ini in the Windows home folder with 14 CR LF lines"
+passed "OK in the settings window writes orlvane.ini in the Windows home folder with 15 CR LF lines"
 
 # ---- "help" prints the option summary and exits 0
 printf 'help = 1\r\n' >"$CONFIG"
@@ -242,8 +242,8 @@ settings_ok() {  # main-window-id
 }
 # "W H" of the window the game shows for a board of 20 columns and `rows` rows, at double scale.
 window_for_rows() { echo "$(((16 * 20 + 40) * 2)) $(((16 * $1 + 83) * 2))"; }
-fourteen_crlf_lines() {  # file
-  [ "$(wc -l <"$1")" = 14 ] && [ "$(grep -c $'\r$' "$1")" = 14 ]
+fifteen_crlf_lines() {  # file
+  [ "$(wc -l <"$1")" = 15 ] && [ "$(grep -c $'\r$' "$1")" = 15 ]
 }
 
 # ---- home folders named with letters beyond ASCII: the settings are read there and written back;
@@ -274,7 +274,7 @@ for name in 'José' '山田太郎' 'Ana😀'; do
   if [ "$name" = 'Ana😀' ]; then
     wait_frame "$win" "$WORK/home.png"
     settings_ok "$win"
-    home_saved() { fourteen_crlf_lines "$home/orlvane.ini"; }
+    home_saved() { fifteen_crlf_lines "$home/orlvane.ini"; }
     wait_for "orlvane.ini written in C:\\users\\$name" home_saved
     grep -qx $'height = 11\r' "$home/orlvane.ini" || fail "the file written for $name is $(cat "$home/orlvane.ini")"
     [ -z "$(find "$home" -name '*.tmp')" ] || fail "a temporary file was left in C:\\users\\$name"
@@ -322,7 +322,7 @@ inode="$(stat -c %i "$CONFIG")"
 if chattr +i "$WIN_HOME" 2>/dev/null; then
   IMMUTABLE="$WIN_HOME"
   settings_ok "$win"
-  wait_for "orlvane.ini rewritten in place" fourteen_crlf_lines "$CONFIG"
+  wait_for "orlvane.ini rewritten in place" fifteen_crlf_lines "$CONFIG"
   chattr -i "$WIN_HOME"
   IMMUTABLE=""
   [ "$(stat -c %i "$CONFIG")" = "$inode" ] || fail "orlvane.ini was replaced, not rewritten in place"

@@ -31,8 +31,8 @@ start_wm() {
 # The settings window of a 20 by 10 board at double scale: the main window's settings button, and
 # the dialog's Cancel and OK.
 GEAR=(578 66)
-CANCEL=(180 529)
-OK=(298 529)
+CANCEL=(180 558)
+OK=(298 558)
 
 dialog_window() {
   local id
