@@ -396,8 +396,8 @@ class PlayFuzzer {
 
   // A key press, a key release or typed text for `window_id`.
   SDL_Event keyEvent(Uint32 window_id, std::string& text) {
-    static const SDL_Keycode kKeys[] = {SDLK_ESCAPE, SDLK_RETURN, SDLK_SPACE, SDLK_TAB,  SDLK_F1,
-                                        SDLK_F2,     SDLK_n,      SDLK_q,     SDLK_LEFT, SDLK_KP_ENTER};
+    static const SDL_Keycode kKeys[] = {SDLK_ESCAPE, SDLK_RETURN, SDLK_SPACE, SDLK_TAB,      SDLK_F1, SDLK_F2,
+                                        SDLK_n,      SDLK_q,      SDLK_LEFT,  SDLK_KP_ENTER, SDLK_h,  SDLK_h};
     SDL_Event e{};
     const int kind = below(5);
     if (kind == 4) {
@@ -468,6 +468,7 @@ class PlayFuzzer {
     s.density = below(3) == 0 ? between(750, 1500) : -between(750, 1500);
     s.empty_rows_option = below(3);
     s.distribution = below(3);
+    s.no_guess = below(3) == 0;
     app_.applySettings(s);
     ++tally_.new_settings;
     return "new settings " + describe(s);
@@ -956,6 +957,14 @@ class PlayFuzzer {
   // against where the mines really are. A board it has already read is not read again.
   bool checkSolver(const std::string& what) {
     const GenericField& f = *app_.game_field;
+    // The hint and the loss review's outlines claim cells safe as well.
+    for (int x = 1; x <= f.columnsOnBoard(); ++x) {
+      for (int y = 1; y <= f.rows; ++y) {
+        if (f.isInside(x, y) && f.cellOutline(x, y) == CellOutline::Safe && f.cell(x, y).has_mine) {
+          return fail(what, "the mine at " + at(x, y) + " is outlined as safe");
+        }
+      }
+    }
     if (f.game_over || f.won || !f.acceptsInput()) return true;
     const std::string now = picture();
     if (&f == solved_field_ && now == solved_picture_) return true;
