@@ -418,13 +418,18 @@ class PlayFuzzer {
     return e;
   }
 
-  // The main window ignores the keyboard: nothing on the board changes and nothing is redrawn.
+  // The main window ignores every key but the hint's, which outlines a cell or changes the face:
+  // nothing on the board changes, and only the hint redraws.
   std::string keyToMainWindow() {
     std::string text;
     const SDL_Event e = keyEvent(SDL_GetWindowID(app_.window), text);
     ++tally_.keys;
+    const std::string before = picture();
     app_.dispatchEvent(e);
-    if (app_.needs_redraw) pending_failure_ = "a key asked the main window for a redraw";
+    if (picture() != before) pending_failure_ = "a key changed the board";
+    if (app_.needs_redraw && e.key.keysym.sym != SDLK_h) {
+      pending_failure_ = "a key asked the main window for a redraw";
+    }
     expect_unchanged_ = true;
     return text + " to the main window";
   }
