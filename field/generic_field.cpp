@@ -539,14 +539,15 @@ bool GenericField::showHint() {
   }
   CellPos chosen{};
   if (!clock_running) {
-    // Before the first opening click every cell is safe to open: the one nearest the middle.
+    // Before the first opening click every cell is safe to open: the one nearest the middle. One
+    // without a mine, so that the outline never sits on a mine, even one the click would move.
     int best = -1;
     const int mid_x = columnsOnBoard() + 1;
     const int mid_y = rows + 1;
     for (int x = 1; x <= columnsOnBoard(); ++x) {
       for (int y = 1; y <= rows; ++y) {
         const int d = (2 * x - mid_x) * (2 * x - mid_x) + (2 * y - mid_y) * (2 * y - mid_y);
-        if (isInside(x, y) && cell(x, y).state != Flagged && (best < 0 || d < best)) {
+        if (isInside(x, y) && cell(x, y).state != Flagged && !cell(x, y).has_mine && (best < 0 || d < best)) {
           best = d;
           chosen = CellPos{x, y};
         }

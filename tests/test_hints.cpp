@@ -96,11 +96,15 @@ TEST(Hint, LastsUntilTheNextMoveAndTheHelpedMarkUntilTheNextGame) {
   EXPECT_FALSE(field->helped);
 }
 
-TEST(Hint, BeforeTheFirstClickEveryCellIsSafeAndTheMiddleOneIsShown) {
-  SquareGameField field(logicalSize(false, 12, 10).x, logicalSize(false, 12, 10).y, 0, nullptr, false);
-  field.startNewGame(0, -1000, true, true, true, 0, 0, true);
-  ASSERT_TRUE(field.showHint());
-  EXPECT_EQ(field.hint_cell, (CellPos{6, 5}));
+TEST(Hint, BeforeTheFirstClickTheMineFreeCellNearestTheMiddleIsShown) {
+  // The first click would move the middle cell's mine away, but an outline on a mine is never shown.
+  auto field = makeBoard({".....", ".....", "..*..", ".....", "....."});
+  ASSERT_FALSE(field->clock_running);
+  ASSERT_TRUE(field->showHint());
+  EXPECT_EQ(field->hint_cell, (CellPos{2, 3}));
+  auto clear = makeBoard({".....", ".....", ".....", ".....", "....*"});
+  ASSERT_TRUE(clear->showHint());
+  EXPECT_EQ(clear->hint_cell, (CellPos{3, 3}));
 }
 
 TEST(Hint, NothingAfterTheGameHasEnded) {

@@ -4,6 +4,7 @@
 #include "app/game_app.h"
 #include "app/mouse_state.h"
 #include "field/hex_field.h"
+#include "field/no_guess.h"
 #include "field/solver.h"
 #include "field/square_field.h"
 #include "gfx/digits.h"
@@ -164,6 +165,8 @@ class PlayFuzzer {
     // Mine layouts and std::rand follow the seed instead of the time.
     std::mt19937 clock(seed_ ^ 0x9E3779B9u);
     GenericField::time_source = [clock]() mutable { return static_cast<std::uint32_t>(clock()); };
+    std::mt19937 deals(seed_ ^ 0x7F4A7C15u);
+    no_guess_seed_source = [deals]() mutable { return static_cast<std::uint32_t>(deals()); };
 
     const SDL_Point size = logicalSize(app_.settings.hex, app_.settings.width, app_.settings.height);
     if (!app_.init(app_.settings.hex, app_.settings.scale, size.x, size.y, app_.settings.blue)) {
@@ -213,6 +216,7 @@ class PlayFuzzer {
     const double cpu_seconds = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
     app_.cleanup();
     GenericField::time_source = [] { return static_cast<std::uint32_t>(std::time(nullptr)); };
+    no_guess_seed_source = saved_deal_seeds_;
     std::printf(
         "seed %u: %ld events in %.1f s (%.0f a second; %.1f s of processor time, %.0f a second), %ld board "
         "clicks, %ld first clicks, %ld games "
@@ -1154,6 +1158,7 @@ class PlayFuzzer {
   };
 
   std::mt19937 rng_;
+  const std::function<std::uint32_t()> saved_deal_seeds_ = no_guess_seed_source;
   std::uint32_t seed_;
   long events_;
   long heap_from_;
