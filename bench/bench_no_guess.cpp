@@ -7,6 +7,7 @@
 #include "field/solver.h"
 #include "field/square_field.h"
 
+#include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -102,6 +103,72 @@ void cases(benchmark::internal::Benchmark* b) {
   }
 }
 BENCHMARK(BM_DealNoGuess)->Apply(cases)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The whole first click of a game that needs no guessing, as the player meets it: a new game on
+// the settings' board, the deal, the mines laid and the opening flooded, then the board drawn into
+// a software renderer of the window's size at double scale (the slowest renderer the game uses).
+// Arguments: hexagonal, width, height, level, clicks.
+void BM_FirstClickNoGuess(benchmark::State& state) {
+  const bool hex = state.range(0) != 0;
+  const int width = static_cast<int>(state.range(1));
+  const int height = static_cast<int>(state.range(2));
+  const int level = static_cast<int>(state.range(3));
+  const int clicks = static_cast<int>(state.range(4));
+  const SDL_Point size = logicalSize(hex, width, height);
+  TTF_Init();  // the square board's counts beside the lines are text
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, 2 * size.x, 2 * size.y, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  SDL_RenderSetLogicalSize(renderer, size.x, size.y);
+  std::unique_ptr<GenericField> field;
+  if (hex) {
+    field = std::make_unique<HexGameField>(size.x, size.y, 0, renderer, false);
+  } else {
+    field = std::make_unique<SquareGameField>(size.x, size.y, 0, renderer, false);
+  }
+  field->reloadImages(renderer, true);
+  field->no_guess = true;
+  std::mt19937 rng(static_cast<std::uint32_t>(width * 31 + height * 7 + level + 5 * hex));
+  std::vector<double> ms, cpu_ms;
+  const SDL_Rect clip{0, 0, size.x, size.y};
+  for (auto _ : state) {
+    for (int i = 0; i < clicks; ++i) {
+      field->startNewGame(level, -1000, true, true, true, 0, 0, true);
+      CellPos click;
+      do {
+        click = CellPos{1 + static_cast<int>(rng() % static_cast<unsigned>(field->columnsOnBoard())),
+                        1 + static_cast<int>(rng() % static_cast<unsigned>(field->rows))};
+      } while (!field->isInside(click.x, click.y));
+      const auto start = std::chrono::steady_clock::now();
+      const double cpu_start = threadCpuMs();
+      field->openCell(renderer, click.x, click.y);
+      field->drawBoard(renderer, &clip);
+      ms.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      cpu_ms.push_back(threadCpuMs() - cpu_start);
+    }
+  }
+  std::sort(ms.begin(), ms.end());
+  std::sort(cpu_ms.begin(), cpu_ms.end());
+  state.counters["cpu_median_ms"] = cpu_ms[cpu_ms.size() / 2];
+  state.counters["cpu_worst_ms"] = cpu_ms.back();
+  state.counters["clicks"] = static_cast<double>(ms.size());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["worst_ms"] = ms.back();
+  state.SetLabel(std::string(hex ? "hexagonal " : "square ") + std::to_string(width) + " x " +
+                 std::to_string(height) + ", level " + std::to_string(level));
+  field.reset();
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+  TTF_Quit();
+}
+BENCHMARK(BM_FirstClickNoGuess)
+    ->Args({0, 30, 16, 0, 200})
+    ->Args({0, 48, 40, 2, 200})
+    ->Args({1, 30, 16, 0, 200})
+    ->Args({1, 48, 40, 2, 200})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orlvane
