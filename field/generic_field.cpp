@@ -334,12 +334,8 @@ void GenericField::paintOutline(SDL_Renderer* renderer, int x, int y, CellOutlin
   if (g.outline_corners < 3) {
     return;
   }
-  // Green says "safe", as nothing else on the board is green; orange, a guess the board forced.
-  if (outline == CellOutline::Safe) {
-    SDL_SetRenderDrawColor(renderer, 0, 200, 40, 255);
-  } else {
-    SDL_SetRenderDrawColor(renderer, 255, 120, 0, 255);
-  }
+  const SDL_Color c = outline == CellOutline::Safe ? kSafeOutlineColour : kGuessOutlineColour;
+  SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
   const SDL_Point at = cellCorner(x, y);
   const auto n = static_cast<std::size_t>(g.outline_corners);
   SDL_Point centre{};

@@ -54,6 +54,11 @@ enum class CellOutline : std::uint8_t {
   ForcedGuess,  // the loss review's losing cell on a board that left no cell certainly safe
 };
 
+// The outlines' colours. A deep green says "safe", as no cell look is that green (the safe mark's
+// fill is a pale one); orange, a guess the board forced.
+inline constexpr SDL_Color kSafeOutlineColour{0, 130, 30, 255};
+inline constexpr SDL_Color kGuessOutlineColour{255, 120, 0, 255};
+
 // Where a board draws each part of a cell, with which images, and what closes its outline: each
 // board names its images in its constructor and places them in computeLayout; the field draws every
 // cell of both boards from it (paintCell).

@@ -24,6 +24,11 @@ namespace {
 
 using CellSet = std::set<CellPos>;
 
+// A colour as readPixels returns it.
+Uint32 argb(SDL_Color c) {
+  return Uint32{c.a} << 24 | Uint32{c.r} << 16 | Uint32{c.g} << 8 | c.b;
+}
+
 // A board from text whose game is under way: the first click's rules are behind it.
 std::unique_ptr<SquareGameField> runningBoard(const BoardText& text, SDL_Renderer* renderer = nullptr) {
   auto field = makeBoard(text, 0, renderer);
@@ -289,7 +294,8 @@ TEST_P(OutlinePixels, HintAndForcedGuessFollowTheCellsShape) {
   const CellPos hinted{3, 2};
   const std::vector<Uint32> plain = draw(screen, *field, scale);
   field->hint_cell = hinted;
-  const SDL_Rect hint_box = outlineBox(plain, draw(screen, *field, scale), *field, scale, hinted, 0xFF00C828);
+  const SDL_Rect hint_box =
+      outlineBox(plain, draw(screen, *field, scale), *field, scale, hinted, argb(kSafeOutlineColour));
   EXPECT_TRUE(SDL_RectEquals(&hint_box, &expected)) << describe(hint_box);
 
   // A mine opened with nothing else known: the review outlines it as a guess the board forced.
@@ -307,7 +313,8 @@ TEST_P(OutlinePixels, HintAndForcedGuessFollowTheCellsShape) {
   const std::vector<Uint32> review = draw(screen, *field, scale);
   // The same board as a game in play, which carries no outline.
   field->takeSnapshot();
-  const SDL_Rect guess_box = outlineBox(draw(screen, *field, scale), review, *field, scale, mine, 0xFFFF7800);
+  const SDL_Rect guess_box =
+      outlineBox(draw(screen, *field, scale), review, *field, scale, mine, argb(kGuessOutlineColour));
   EXPECT_TRUE(SDL_RectEquals(&guess_box, &expected)) << describe(guess_box);
 }
 
@@ -330,7 +337,7 @@ TEST_F(AppTest, HintKeyOutlinesACellAndTheFaceSaysWhenThereIsNone) {
   };
   auto greenIn = [this](int x, int y) {
     const std::vector<Uint32> px = cellPixels(x, y);
-    return std::count(px.begin(), px.end(), Uint32{0xFF00C828});
+    return std::count(px.begin(), px.end(), argb(kSafeOutlineColour));
   };
   // Column 10 is a wall of mines; the left side opens at the first click.
   startGame();
