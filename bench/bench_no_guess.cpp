@@ -2,6 +2,7 @@
 // at the three levels, at 12 x 10, 30 x 16 and 48 x 40, and with a mine in each row and column; the
 // median and worst deal, the deals that ran out of time, and a replay of every deal by the solver.
 #include "app/game_app.h"
+#include "bench/bench_times.h"
 #include "field/hex_field.h"
 #include "field/no_guess.h"
 #include "field/solver.h"
@@ -21,14 +22,11 @@
 namespace orlvane {
 namespace {
 
+using bench::reportTimes;
+using bench::threadCpuMs;
+
 // The time budget of one deal, the game's own: past it the best layout found is dealt.
 constexpr std::chrono::milliseconds kBudget = kNoGuessBudget;
-
-double threadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 // Arguments: hexagonal (0 or 1), width, height, level, distribution, deals.
 void BM_DealNoGuess(benchmark::State& state) {
@@ -72,15 +70,9 @@ void BM_DealNoGuess(benchmark::State& state) {
       if (deal.no_guess && playWithSolver(board, deal.mines, distribution, click) != 0) ++replay_failures;
     }
   }
-  std::sort(ms.begin(), ms.end());
-  std::sort(cpu_ms.begin(), cpu_ms.end());
-  // Processor time too: on a machine shared with other work the wall clock of one deal also counts
-  // the time others had the processor (the budget is wall clock, as the player waits by it).
-  state.counters["cpu_median_ms"] = cpu_ms[cpu_ms.size() / 2];
-  state.counters["cpu_worst_ms"] = cpu_ms.back();
+  // The budget is wall clock, as the player waits by it.
   state.counters["deals"] = static_cast<double>(ms.size());
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["worst_ms"] = ms.back();
+  reportTimes(state, ms, cpu_ms);
   state.counters["timed_out"] = static_cast<double>(timed_out);
   state.counters["layouts_per_deal"] = static_cast<double>(layouts) / static_cast<double>(ms.size());
   state.counters["replay_failures"] = static_cast<double>(replay_failures);
@@ -148,13 +140,8 @@ void BM_FirstClickNoGuess(benchmark::State& state) {
       cpu_ms.push_back(threadCpuMs() - cpu_start);
     }
   }
-  std::sort(ms.begin(), ms.end());
-  std::sort(cpu_ms.begin(), cpu_ms.end());
-  state.counters["cpu_median_ms"] = cpu_ms[cpu_ms.size() / 2];
-  state.counters["cpu_worst_ms"] = cpu_ms.back();
   state.counters["clicks"] = static_cast<double>(ms.size());
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["worst_ms"] = ms.back();
+  reportTimes(state, ms, cpu_ms);
   state.SetLabel(std::string(hex ? "hexagonal " : "square ") + std::to_string(width) + " x " +
                  std::to_string(height) + ", level " + std::to_string(level));
   field.reset();

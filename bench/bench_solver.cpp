@@ -5,6 +5,7 @@
 // proves safe, and guess a random covered cell when it proves none. Each game is on a 48 x 40 board
 // at one of the three levels, with or without automatic flags, until it is won or lost.
 #include "app/game_app.h"
+#include "bench/bench_times.h"
 #include "field/hex_field.h"
 #include "field/solver.h"
 #include "field/square_field.h"
@@ -21,6 +22,9 @@
 
 namespace orlvane {
 namespace {
+
+using bench::reportTimes;
+using bench::threadCpuMs;
 
 constexpr int kColumns = 48;
 constexpr int kRows = 40;
@@ -81,12 +85,6 @@ std::vector<BoardView> positionsFromGames(bool hex, std::size_t count, std::uint
   return kept;
 }
 
-double threadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 void BM_SolveLargestBoard(benchmark::State& state) {
   const bool hex = state.range(0) != 0;
   const std::vector<BoardView> positions = positionsFromGames(hex, kPositions, hex ? 11 : 7);
@@ -110,15 +108,9 @@ void BM_SolveLargestBoard(benchmark::State& state) {
     }
   }
   std::sort(ms.begin(), ms.end());
-  std::sort(cpu_ms.begin(), cpu_ms.end());
-  // Processor time too: on a machine shared with other work the wall clock of one call also
-  // counts the time others had the processor.
-  state.counters["cpu_median_ms"] = cpu_ms[cpu_ms.size() / 2];
-  state.counters["cpu_worst_ms"] = cpu_ms.back();
   state.counters["positions"] = static_cast<double>(ms.size());
-  state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
-  state.counters["worst_ms"] = ms.back();
+  reportTimes(state, ms, cpu_ms);
   state.counters["cut_short"] = static_cast<double>(cut_short);
   state.counters["cells_proved"] = static_cast<double>(proved);
   state.counters["most_work"] = static_cast<double>(work);
