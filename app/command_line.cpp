@@ -29,6 +29,17 @@ std::optional<int> answerCommandLine(int argc, char** argv, std::ostream& out) {
              "  -h, --help  show this text and exit\n"
              "  --version   show the version and exit\n"
              "\n"
+             "Keys, besides the mouse (a moving key first shows the cursor):\n"
+             "  arrows, h j k l       move the cursor\n"
+             "  Home End              first and last cell of the row\n"
+             "  Page Up, Page Down    first and last cell of the column\n"
+             "  W E D X Z A           the neighbour up, up-right, down-right, down, down-left,\n"
+             "                        up-left (around S)\n"
+             "  Space, Enter          left button on the cursor's cell (C: both buttons, F: right)\n"
+             "  F2, N                 new game\n"
+             "  O                     settings button\n"
+             "  Shift+H               hint\n"
+             "\n"
 #ifdef _WIN32
              // No manual pages on Windows: the tutorial is installed beside the program.
              "The rules and the settings are described in tutorial.html, in the folder of\n"

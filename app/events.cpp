@@ -68,6 +68,9 @@ void GameApp::dispatchEvent(const SDL_Event& event) {
       return;
     }
   }
+  if (onKeyboardEvent(event)) {
+    return;
+  }
   switch (event.type) {
     case SDL_QUIT:
       running = false;
@@ -110,12 +113,6 @@ void GameApp::dispatchEvent(const SDL_Event& event) {
       return;
     case SDL_MOUSEMOTION:
       onMouseMotion(event.motion.x, event.motion.y);
-      return;
-    case SDL_KEYDOWN:
-      // A held key repeats nothing: one press, one hint.
-      if (event.key.keysym.sym == SDLK_h && event.key.repeat == 0 && game_field) {
-        onHintKey();
-      }
       return;
     default:
       if (app_event_type != 0 && event.type == app_event_type) {
@@ -225,7 +222,10 @@ bool GameApp::inLossReview() const {
 }
 
 void GameApp::onLeftButtonDown(int x, int y) {
-  const bool right_held = (read_mouse_buttons() & SDL_BUTTON(SDL_BUTTON_RIGHT)) != 0;
+  pressLeft(x, y, (read_mouse_buttons() & SDL_BUTTON(SDL_BUTTON_RIGHT)) != 0);
+}
+
+void GameApp::pressLeft(int x, int y, bool right_held) {
   needs_redraw = true;
   if (face_button->mouseDown(x, y) || settings_button->mouseDown(x, y)) {
     return;
@@ -253,7 +253,10 @@ void GameApp::onLeftButtonDown(int x, int y) {
 }
 
 void GameApp::onRightButtonDown(int x, int y) {
-  const bool left_held = (read_mouse_buttons() & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
+  pressRight(x, y, (read_mouse_buttons() & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0);
+}
+
+void GameApp::pressRight(int x, int y, bool left_held) {
   if (!face_button->isTracking()) {
     game_field->onRightPress(renderer, left_held, x, y);
   }

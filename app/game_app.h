@@ -7,6 +7,7 @@
 #include "app/window_fit.h"
 #include "app/window_presenter.h"
 #include "field/board_layer.h"
+#include "field/cursor.h"
 #include "field/generic_field.h"
 #include "gfx/digits.h"
 #include "settings/game_settings.h"
@@ -106,11 +107,25 @@ class GameApp {
   void endIfMainWindowClosed();
   void onLeftButtonDown(int x, int y);
   void onRightButtonDown(int x, int y);
+  // The buttons' work, with the other button's state given: the keys press as the mouse does.
+  void pressLeft(int x, int y, bool right_held);
+  void pressRight(int x, int y, bool left_held);
   void onMouseMotion(int x, int y);
   // The hint key: outlines a certainly safe cell, or says that there is none.
   void onHintKey();
   void startClock();
   void stopClock();
+
+  // The keyboard (app/keyboard.cpp). True when the event was a key, handled here; the pointer's
+  // motions and the main window's focus are watched too and passed on (false).
+  bool onKeyboardEvent(const SDL_Event& event);
+  void onKeyDown(const SDL_Keysym& key, bool repeat);
+  void onKeyUp(SDL_Keycode key);
+  // Shows the cursor where cursorStart puts it; false when it was showing already.
+  bool showCursor();
+  void stepCursor(CursorMove move);
+  // Ends the press a held key began, released at `at` (window coordinates).
+  void releaseHeldKey(SDL_Point at);
   // The loss-review condition: a lost game (or its pre-loss board) whose clock has stopped.
   bool inLossReview() const;
   void reloadScaledImages(bool scale);
@@ -140,6 +155,14 @@ class GameApp {
   HeaderLook header_shown_{};
   // Brings the face back after it showed that no cell is certainly safe; 0 when not running.
   SDL_TimerID face_timer_ = 0;
+  // The last point of the pointer in the main window, while it is there.
+  SDL_Point pointer_{};
+  bool pointer_in_window_ = false;
+  // The key whose press is held, as a held mouse button would be: on the cursor's cell (released
+  // wherever the cursor is then) or on a header button (released at its middle); 0 for none.
+  SDL_Keycode held_key_ = 0;
+  bool held_on_board_ = false;
+  SDL_Point held_at_{};
 };
 
 // The entry point's work: settings, SDL start-up, the loop and shutdown. Returns the exit status.

@@ -75,8 +75,9 @@ std::uint16_t BoardLayer::cellKey(const GenericField& field, int x, int y, bool 
   // The safe mark shows only on a covered cell without a flag.
   const bool safe = safe_mark && (look == CellLook::Covered || look == CellLook::QuestionMark);
   const int outline = static_cast<int>(field.cellOutline(x, y));
+  const bool cursor = field.cursor == CellPos{x, y};
   return static_cast<std::uint16_t>(static_cast<int>(look) | (digit << 3) | (safe ? 1 << 7 : 0) |
-                                    (outline << 8));
+                                    (outline << 8) | (cursor ? 1 << 10 : 0));
 }
 
 bool BoardLayer::changedAreas(SDL_Renderer* renderer, GenericField& field, std::vector<SDL_Rect>& areas) {

@@ -245,6 +245,12 @@ SDL_Point GenericField::cellCorner(int x, int y) const {
                    g.first_corner.y + g.pitch.y * (y - 1) + (lowered ? g.lowered_drop : 0)};
 }
 
+SDL_Point GenericField::cellCentre(int x, int y) const {
+  const SDL_Point at = cellCorner(x, y);
+  const SDL_Rect& c = geometry_.covered;
+  return SDL_Point{at.x + c.x + c.w / 2, at.y + c.y + c.h / 2};
+}
+
 SDL_Rect GenericField::cellReach(int x, int y) const {
   const BoardGeometry& g = geometry_;
   SDL_Rect reach = g.uncovered;
@@ -327,15 +333,32 @@ void GenericField::paintCell(SDL_Renderer* renderer, int x, int y, const SDL_Rec
   if (const CellOutline outline = cellOutline(x, y); outline != CellOutline::None) {
     paintOutline(renderer, x, y, outline);
   }
+  if (cursor == CellPos{x, y}) {
+    paintCursor(renderer, x, y);
+  }
 }
 
 void GenericField::paintOutline(SDL_Renderer* renderer, int x, int y, CellOutline outline) {
+  const SDL_Color c = outline == CellOutline::Safe ? kSafeOutlineColour : kGuessOutlineColour;
+  SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+  // Two pixels wide; a pixel further in under the cursor, whose inner ring takes the outer one.
+  const int first = cursor == CellPos{x, y} ? 1 : 0;
+  paintRing(renderer, x, y, first);
+  paintRing(renderer, x, y, first + 1);
+}
+
+void GenericField::paintCursor(SDL_Renderer* renderer, int x, int y) {
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  paintRing(renderer, x, y, -1);
+  SDL_SetRenderDrawColor(renderer, 255, 220, 0, 255);
+  paintRing(renderer, x, y, 0);
+}
+
+void GenericField::paintRing(SDL_Renderer* renderer, int x, int y, int inset) {
   const BoardGeometry& g = geometry_;
   if (g.outline_corners < 3) {
     return;
   }
-  const SDL_Color c = outline == CellOutline::Safe ? kSafeOutlineColour : kGuessOutlineColour;
-  SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
   const SDL_Point at = cellCorner(x, y);
   const auto n = static_cast<std::size_t>(g.outline_corners);
   SDL_Point centre{};
@@ -345,18 +368,15 @@ void GenericField::paintOutline(SDL_Renderer* renderer, int x, int y, CellOutlin
   }
   centre.x /= g.outline_corners;
   centre.y /= g.outline_corners;
-  // Two pixels wide: the line, and the same line one pixel further in.
   std::array<SDL_Point, 7> line{};
-  for (int inset = 0; inset < 2; ++inset) {
-    for (std::size_t i = 0; i < n; ++i) {
-      const SDL_Point c = g.outline[i];
-      const int in_x = inset * ((c.x < centre.x) - (c.x > centre.x));
-      const int in_y = inset * ((c.y < centre.y) - (c.y > centre.y));
-      line[i] = SDL_Point{at.x + c.x + in_x, at.y + c.y + in_y};
-    }
-    line[n] = line[0];
-    SDL_RenderDrawLines(renderer, line.data(), g.outline_corners + 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    const SDL_Point c = g.outline[i];
+    const int in_x = inset * ((c.x < centre.x) - (c.x > centre.x));
+    const int in_y = inset * ((c.y < centre.y) - (c.y > centre.y));
+    line[i] = SDL_Point{at.x + c.x + in_x, at.y + c.y + in_y};
   }
+  line[n] = line[0];
+  SDL_RenderDrawLines(renderer, line.data(), g.outline_corners + 1);
 }
 
 void GenericField::paintEdges(SDL_Renderer* renderer, int x, int y) {

@@ -208,6 +208,8 @@ class GenericField {
   int columnsOnBoard() const { return geometry_.columns_on_board; }
   // Where the images of cell (x, y) start.
   SDL_Point cellCorner(int x, int y) const;
+  // The middle of cell (x, y) in window coordinates: where the keys press, as a mouse would.
+  SDL_Point cellCentre(int x, int y) const;
   // Every pixel the drawing of cell (x, y) can reach, whatever it shows.
   SDL_Rect cellReach(int x, int y) const;
   // The clip to hand drawBoard so that it draws every cell whose images reach `area`: a cell is
@@ -273,6 +275,7 @@ class GenericField {
   // A hint was shown in this game: records must not count it as a game played unaided.
   bool helped = false;
   CellPos hint_cell{};              // the hint's cell until the next move; (0, 0) for none
+  CellPos cursor{};                 // the keyboard's cell; (0, 0) while hidden
   std::set<CellPos> pending_cells;  // opened numbers the auto-flag pass has not resolved yet
   int columns = 0;  // square board: columns; hexagonal board: column pairs (columnsOnBoard counts columns)
   int rows = 0;
@@ -310,6 +313,12 @@ class GenericField {
   void paintCell(SDL_Renderer* renderer, int x, int y, const SDL_Rect* clip, bool safe_mark);
   void paintEdges(SDL_Renderer* renderer, int x, int y);
   void paintOutline(SDL_Renderer* renderer, int x, int y, CellOutline outline);
+  // The keyboard cursor: a black ring at the cell's very edge and a yellow one inside it, colours
+  // no cell look and no other outline uses, readable on light and dark cells alike.
+  void paintCursor(SDL_Renderer* renderer, int x, int y);
+  // One pixel wide, along the outline's corners moved `inset` pixels towards the cell's middle
+  // (outwards when negative), in the colour set last.
+  void paintRing(SDL_Renderer* renderer, int x, int y, int inset);
   // drawBoard's cells: every cell whose uncovered rectangle meets the clip, row by row and left to
   // right, so that where cells overlap the later one covers the earlier. `safe` has an entry per
   // cell record, or none.

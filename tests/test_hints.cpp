@@ -333,6 +333,7 @@ TEST_F(AppTest, HintKeyOutlinesACellAndTheFaceSaysWhenThereIsNone) {
     key.type = SDL_KEYDOWN;
     key.key.windowID = SDL_GetWindowID(app.window);
     key.key.keysym.sym = SDLK_h;
+    key.key.keysym.mod = KMOD_LSHIFT;  // a plain h moves the keyboard's cursor
     app.dispatchEvent(key);
   };
   auto greenIn = [this](int x, int y) {

@@ -400,8 +400,16 @@ class PlayFuzzer {
 
   // A key press, a key release or typed text for `window_id`.
   SDL_Event keyEvent(Uint32 window_id, std::string& text) {
-    static const SDL_Keycode kKeys[] = {SDLK_ESCAPE, SDLK_RETURN, SDLK_SPACE, SDLK_TAB,      SDLK_F1, SDLK_F2,
-                                        SDLK_n,      SDLK_q,      SDLK_LEFT,  SDLK_KP_ENTER, SDLK_h,  SDLK_h};
+    static const SDL_Keycode kKeys[] = {SDLK_ESCAPE, SDLK_RETURN, SDLK_SPACE, SDLK_TAB,  SDLK_F1,
+                                        SDLK_F2,     SDLK_n,      SDLK_q,     SDLK_LEFT, SDLK_KP_ENTER};
+    // The main window's: the keyboard's moves and actions too (app/keyboard.cpp).
+    static const SDL_Keycode kMainKeys[] = {
+        SDLK_ESCAPE, SDLK_TAB, SDLK_F1,   SDLK_q,    SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE,
+        SDLK_SPACE,  SDLK_F2,  SDLK_n,    SDLK_f,    SDLK_f,      SDLK_c,        SDLK_o,
+        SDLK_h,      SDLK_h,   SDLK_LEFT, SDLK_LEFT, SDLK_RIGHT,  SDLK_UP,       SDLK_DOWN,
+        SDLK_j,      SDLK_k,   SDLK_l,    SDLK_w,    SDLK_e,      SDLK_d,        SDLK_x,
+        SDLK_z,      SDLK_a,   SDLK_HOME, SDLK_END,  SDLK_PAGEUP, SDLK_PAGEDOWN};
+    const bool main_window = window_id == SDL_GetWindowID(app_.window);
     SDL_Event e{};
     const int kind = below(5);
     if (kind == 4) {
@@ -415,26 +423,21 @@ class PlayFuzzer {
     e.key.windowID = window_id;
     e.key.state = e.type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.key.repeat = e.type == SDL_KEYDOWN && below(4) == 0 ? 1 : 0;
-    e.key.keysym.sym = kKeys[below(static_cast<int>(sizeof kKeys / sizeof kKeys[0]))];
+    e.key.keysym.sym = main_window
+                           ? kMainKeys[below(static_cast<int>(sizeof kMainKeys / sizeof kMainKeys[0]))]
+                           : kKeys[below(static_cast<int>(sizeof kKeys / sizeof kKeys[0]))];
     e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
     e.key.keysym.mod = static_cast<Uint16>(below(4) == 0 ? KMOD_LSHIFT : KMOD_NONE);
     text = std::string(e.type == SDL_KEYDOWN ? "key down " : "key up ") + SDL_GetKeyName(e.key.keysym.sym);
     return e;
   }
 
-  // The main window ignores every key but the hint's, which outlines a cell or changes the face:
-  // nothing on the board changes, and only the hint redraws.
+  // The keyboard plays the board as the mouse does; the board's invariants are checked after it.
   std::string keyToMainWindow() {
     std::string text;
     const SDL_Event e = keyEvent(SDL_GetWindowID(app_.window), text);
     ++tally_.keys;
-    const std::string before = picture();
     app_.dispatchEvent(e);
-    if (picture() != before) pending_failure_ = "a key changed the board";
-    if (app_.needs_redraw && e.key.keysym.sym != SDLK_h) {
-      pending_failure_ = "a key asked the main window for a redraw";
-    }
-    expect_unchanged_ = true;
     return text + " to the main window";
   }
 
@@ -862,10 +865,6 @@ class PlayFuzzer {
   bool check(const std::string& what) {
     if (!pending_failure_.empty()) return fail(what, pending_failure_);
     const GenericField& f = *app_.game_field;
-    if (expect_unchanged_) {
-      expect_unchanged_ = false;
-      if (picture() != picture_before_) return fail(what, "the board changed");
-    }
     // During the loss review the board before the fatal move is shown while the counters go on
     // describing the lost board, which waits in the snapshot.
     const bool reviewing = f.backup_game_over && !f.game_over && !f.won;
@@ -1176,7 +1175,6 @@ class PlayFuzzer {
   std::deque<std::string> history_;
   // Checks an event arms for the state after it.
   std::string pending_failure_;
-  bool expect_unchanged_ = false;
   bool expect_quit_ = false;
   std::optional<std::pair<CellPos, bool>> first_click_;  // the cell and whether "Easy start" was on
   const GenericField* layout_field_ = nullptr;           // the last fresh layout seen
