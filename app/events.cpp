@@ -149,6 +149,7 @@ void GameApp::handleAppEvent(int code) {
       needs_redraw = true;
       return;
     case StateChanged:
+      noteGameProgress();
       face_button->face_state = game_field->face_state;
       settings_button->alert = inLossReview();
       needs_redraw = true;

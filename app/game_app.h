@@ -15,6 +15,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -96,6 +97,10 @@ class GameApp {
   bool use_window_pixels = true;
   WindowPresenter presenter;
   std::uint64_t frames_presented = 0;  // counts redraw() calls, for tests and benchmarks
+  // The best times' file (recordsFilePath); empty keeps no records, as for the tests' own games.
+  std::string records_path;
+  // The place the last won game took among the best times (1 .. 10), 0 when it took none.
+  std::size_t last_record_place = 0;
 
  private:
   void handleAppEvent(int code);
@@ -104,6 +109,10 @@ class GameApp {
   void handleDialogEvent(const SDL_Event& event);
   // Ends the loop when the main window's close button was pressed in this burst and no dialog is open.
   void endIfMainWindowClosed();
+  // After a move (records_hook.cpp): notes that the game started, and records it once it ended.
+  void noteGameProgress();
+  // Before a new game or at the end: a started game that did not end counts as lost.
+  void recordAbandonedGame();
   void onLeftButtonDown(int x, int y);
   void onRightButtonDown(int x, int y);
   void onMouseMotion(int x, int y);
@@ -129,6 +138,13 @@ class GameApp {
   void drawHeader();
 
   bool cleaned_up_ = false;
+  // The game the records follow: the kind it started with, and whether it is in the file yet.
+  struct RecordedGame {
+    bool started = false;
+    bool recorded = false;
+    std::string key;
+  };
+  RecordedGame recorded_game_;
   // The settings window of the last dialog, hidden, shown again by the next one: SDL's wake-ups
   // go to the newest window, which must therefore live as long as SDL's threads may send them
   // (SettingsDialog::closeKeepingWindow).

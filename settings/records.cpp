@@ -262,7 +262,12 @@ void RecordBook::reset(const std::string& key) {
 }
 
 std::string recordsFilePath() {
-  const std::string config = configFilePath();
+  std::string config;
+  try {
+    config = configFilePath();
+  } catch (const std::exception&) {
+    return kRecordsFileName;  // as the settings do when their path cannot be made
+  }
   const std::string name = kConfigFileName;
   // configFilePath always ends in the settings file's name; only that last part is replaced.
   return config.substr(0, config.size() - name.size()) + kRecordsFileName;

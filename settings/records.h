@@ -92,7 +92,8 @@ class RecordBook {
   std::map<std::string, KindRecords> kinds_;
 };
 
-// Where the records live: beside the configuration file (configFilePath), named kRecordsFileName.
+// Where the records live: beside the configuration file (configFilePath), named kRecordsFileName;
+// the bare name when that path cannot be made.
 std::string recordsFilePath();
 
 // Today's local date, ISO.
