@@ -58,8 +58,12 @@ void GameApp::handleEvent() {
 
 void GameApp::dispatchEvent(const SDL_Event& event) {
   if (const Uint32 window_id = eventWindowId(event); window_id != 0) {
-    if (settings_dialog && window_id == SDL_GetWindowID(settings_dialog->window)) {
-      handleDialogEvent(event);
+    if (SDL_Window* modal = modalWindow(); modal != nullptr && window_id == SDL_GetWindowID(modal)) {
+      if (settings_dialog) {
+        handleDialogEvent(event);
+      } else {
+        handleBestTimesEvent(event);
+      }
       return;
     }
     // Still queued from a settings window that has closed: a second click on its OK button must
@@ -116,6 +120,7 @@ void GameApp::dispatchEvent(const SDL_Event& event) {
       if (event.key.keysym.sym == SDLK_h && event.key.repeat == 0 && game_field) {
         onHintKey();
       }
+      if (event.key.keysym.sym == SDLK_t && event.key.repeat == 0) openBestTimes();
       return;
     default:
       if (app_event_type != 0 && event.type == app_event_type) {
@@ -160,7 +165,7 @@ void GameApp::handleAppEvent(int code) {
 }
 
 void GameApp::openSettingsDialog() {
-  if (settings_dialog) {
+  if (modalWindow() != nullptr) {
     return;
   }
   settings_dialog = std::make_unique<SettingsDialog>();
@@ -192,8 +197,14 @@ void GameApp::handleDialogEvent(const SDL_Event& event) {
   if (!saved) show_message_box(window, SDL_MESSAGEBOX_WARNING, "Orlvane", failure.c_str());
 }
 
+SDL_Window* GameApp::modalWindow() const {
+  if (settings_dialog) return settings_dialog->window;
+  if (best_times_window) return best_times_window->window;
+  return nullptr;
+}
+
 void GameApp::endIfMainWindowClosed() {
-  if (main_close_in_burst_ && !settings_dialog) {
+  if (main_close_in_burst_ && modalWindow() == nullptr) {
     running = false;
     needs_redraw = false;
   }
@@ -266,8 +277,8 @@ void GameApp::onMouseMotion(int x, int y) {
   // One motion per turn of the loop: the queued ones are stale by the time they would be handled.
   // The settings window's own motions stay: the one that enters it is what hovers its widgets, and
   // SDL queues it right behind the main window's leaving motion.
-  if (settings_dialog) {
-    Uint32 dialog_id = SDL_GetWindowID(settings_dialog->window);
+  if (SDL_Window* modal = modalWindow()) {
+    Uint32 dialog_id = SDL_GetWindowID(modal);
     SDL_FilterEvents(
         [](void* keep_id, SDL_Event* queued) {
           return queued->type != SDL_MOUSEMOTION || queued->motion.windowID == *static_cast<Uint32*>(keep_id)

@@ -197,6 +197,12 @@ void GameApp::cleanup() {
     }
     settings_dialog.reset();
   }
+  if (best_times_window) {
+    if (SDL_Window* w = best_times_window->closeKeepingWindow()) {
+      kept_dialog_window_ = w;
+    }
+    best_times_window.reset();
+  }
   SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Delete game_field");
   game_field.reset();
   SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Delete digits");

@@ -9,6 +9,7 @@
 #include "field/board_layer.h"
 #include "field/generic_field.h"
 #include "gfx/digits.h"
+#include "settings/best_times_window.h"
 #include "settings/game_settings.h"
 #include "settings/settings_dialog.h"
 
@@ -70,6 +71,9 @@ class GameApp {
   // After a failed init: a player who started the game from a menu sees no log, so the failure
   // lines go to a message box over the window. Without a window (no display) nothing is shown.
   void reportStartupFailure();
+  // The Best Times window for the kind of the game on the board (the key T, and a win that enters
+  // the table, whose row it marks); nothing while a modal window is open.
+  void openBestTimes();
 
   bool running = false;
   bool needs_redraw = false;
@@ -85,7 +89,8 @@ class GameApp {
   Uint32 app_event_type = 0;
   std::shared_ptr<SettingsButton> settings_button;
   GameSettings settings;
-  std::unique_ptr<SettingsDialog> settings_dialog;  // the open settings window, if any
+  std::unique_ptr<SettingsDialog> settings_dialog;     // the open settings window, if any
+  std::unique_ptr<BestTimesWindow> best_times_window;  // the open Best Times window, if any
   // Whether the window shows at double scale in this run: `settings.scale`, unless the doubled
   // window would not fit its display (placeWindow). The file keeps the player's choice.
   bool shows_double = false;
@@ -107,6 +112,11 @@ class GameApp {
   void openSettingsDialog();
   // One event of the settings window; closes it, and saves and applies what OK chose.
   void handleDialogEvent(const SDL_Event& event);
+  // One event of the Best Times window; closes it, or clears its kind after the player confirms.
+  void handleBestTimesEvent(const SDL_Event& event);
+  // The open modal window (settings or Best Times), or null: the main window takes no input while
+  // one is open, and its close waits for it.
+  SDL_Window* modalWindow() const;
   // Ends the loop when the main window's close button was pressed in this burst and no dialog is open.
   void endIfMainWindowClosed();
   // After a move (records_hook.cpp): notes that the game started, and records it once it ended.
@@ -144,6 +154,8 @@ class GameApp {
     bool recorded = false;
     std::string key;
   };
+  // The kind the Best Times window shows (its Reset clears it).
+  std::string best_times_key_;
   RecordedGame recorded_game_;
   // The settings window of the last dialog, hidden, shown again by the next one: SDL's wake-ups
   // go to the newest window, which must therefore live as long as SDL's threads may send them

@@ -5,9 +5,12 @@
 // enters the best times.
 #include "app/game_app.h"
 
+#include "app/message_box.h"
 #include "settings/records.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace orlvane {
 
@@ -18,9 +21,11 @@ GameKind kindOf(const GenericField& field) {
   kind.hex = !field.isSquareBoard();
   kind.width = field.columns;
   kind.height = field.rows;
-  // Counted on the board: a no-guess board lays its mines at the first click.
-  kind.mines = static_cast<int>(
-      std::count_if(field.cells.begin(), field.cells.end(), [](const Cell& c) { return c.has_mine; }));
+  // The counter plus the flags: a no-guess board lays its mines only at the first click, and the
+  // kind must be known before it (the key T on a fresh board).
+  kind.mines =
+      field.mines_left + static_cast<int>(std::count_if(field.cells.begin(), field.cells.end(),
+                                                        [](const Cell& c) { return c.state == Flagged; }));
   kind.easy_start = field.easy_start;
   kind.no_guess = field.no_guess;
   kind.auto_flags = field.auto_flags;
@@ -49,6 +54,54 @@ void GameApp::noteGameProgress() {
   const BestTime time{field.elapsed_seconds, todayIsoDate()};
   last_record_place =
       recordGame(records_path, recorded_game_.key, field.won, time, !field.helped && same_rules);
+  if (last_record_place != 0) {
+    openBestTimes();
+  }
+}
+
+void GameApp::openBestTimes() {
+  if (modalWindow() != nullptr || !game_field) {
+    return;
+  }
+  const GameKind kind = kindOf(*game_field);
+  // A game in play is shown under the kind it started with, the one it will be recorded under.
+  best_times_key_ = recorded_game_.started ? recorded_game_.key : kindKey(kind);
+  const RecordBook book = records_path.empty() ? RecordBook{} : loadRecords(records_path);
+  const KindRecords* records = book.find(best_times_key_);
+  // The marked row is the game just won, while the board still shows it.
+  const std::size_t marked = recorded_game_.recorded && game_field->won ? last_record_place : 0;
+  best_times_window = std::make_unique<BestTimesWindow>();
+  if (!best_times_window->open(window, describeKind(kind), records ? *records : KindRecords{}, marked,
+                               std::exchange(kept_dialog_window_, nullptr))) {
+    kept_dialog_window_ = best_times_window->closeKeepingWindow();
+    best_times_window.reset();
+  }
+}
+
+void GameApp::handleBestTimesEvent(const SDL_Event& event) {
+  const int result = best_times_window->processEvent(event);
+  if (result == BestTimesWindow::kResetAsked) {
+    if (ask_yes_no(best_times_window->window, "Best Times",
+                   "Clear the best times and statistics of this kind of game?") &&
+        !records_path.empty()) {
+      RecordBook book = loadRecords(records_path);
+      book.reset(best_times_key_);
+      std::string reason;
+      if (!saveRecords(records_path, book, reason)) {
+        show_message_box(best_times_window->window, SDL_MESSAGEBOX_WARNING, "Orlvane",
+                         ("Orlvane could not save the records: " + reason).c_str());
+      }
+      const KindRecords* records = book.find(best_times_key_);
+      best_times_window->show(records ? *records : KindRecords{}, 0);
+    }
+    return;
+  }
+  if (result != BestTimesWindow::kClose) {
+    return;
+  }
+  kept_dialog_window_ = best_times_window->closeKeepingWindow();
+  best_times_window.reset();
+  endIfMainWindowClosed();
 }
 
 void GameApp::recordAbandonedGame() {

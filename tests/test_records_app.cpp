@@ -1,5 +1,6 @@
 // The game records what it plays: a win, a loss, a helped win and a game cut short by a new one,
 // each once, in the file beside the settings.
+#include "app/message_box.h"
 #include "settings/records.h"
 #include "support/app_fixture.h"
 #include "support/config_home.h"
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace orlvane::test {
 namespace {
@@ -139,6 +141,99 @@ TEST_F(RecordsAppTest, ChangingTheRulesMidGameKeepsTheTimeOutOfTheTable) {
   const KindRecords k = records();  // under the kind the game started with
   EXPECT_EQ(k.won, 1u);
   EXPECT_TRUE(k.best.empty());
+}
+
+// Sends a key press and release to `window_id`.
+void pressKey(GameApp& app, Uint32 window_id, SDL_Keycode sym) {
+  SDL_Event e{};
+  e.key.windowID = window_id;
+  e.key.keysym.sym = sym;
+  e.type = SDL_KEYDOWN;
+  app.dispatchEvent(e);
+  e.type = SDL_KEYUP;
+  app.dispatchEvent(e);
+}
+
+TEST_F(RecordsAppTest, AWinThatEntersTheTableOpensTheWindowWithItsRowMarked) {
+  win(42);
+  win(30);
+  ASSERT_NE(app.best_times_window, nullptr) << "the first win opened it";
+  pressKey(app, SDL_GetWindowID(app.best_times_window->window), SDLK_ESCAPE);
+  EXPECT_EQ(app.best_times_window, nullptr);
+  win(35);  // second place
+  ASSERT_NE(app.best_times_window, nullptr);
+  EXPECT_EQ(app.best_times_window->marked_place, 2u);
+  EXPECT_EQ(std::u16string(app.best_times_window->time_labels[1]->text), u"35 s");
+  EXPECT_EQ(std::string(SDL_GetWindowTitle(app.best_times_window->window)), "Best Times");
+  // Modal: the key T and the settings button open nothing more while it is open.
+  pressKey(app, SDL_GetWindowID(app.window), SDLK_t);
+  pushAppEvent(app.app_event_type, OpenSettings);
+  drain();
+  EXPECT_EQ(app.settings_dialog, nullptr);
+  pressKey(app, SDL_GetWindowID(app.best_times_window->window), SDLK_ESCAPE);
+  EXPECT_EQ(app.best_times_window, nullptr);
+
+  // A slower win and a lost game open nothing.
+  for (int i = 0; i < 7; ++i) {  // the table fills up
+    win(50 + i);
+    pressKey(app, SDL_GetWindowID(app.best_times_window->window), SDLK_ESCAPE);
+  }
+  win(90);
+  EXPECT_EQ(app.best_times_window, nullptr);
+  lose();
+  EXPECT_EQ(app.best_times_window, nullptr);
+}
+
+TEST_F(RecordsAppTest, TheKeyTShowsTheKindInPlayAndResetAsksFirst) {
+  win(42);
+  pressKey(app, SDL_GetWindowID(app.best_times_window->window), SDLK_ESCAPE);
+  app.newGame(app.settings);
+  useBoard(kWalledBoard);
+  pressKey(app, SDL_GetWindowID(app.window), SDLK_t);
+  ASSERT_NE(app.best_times_window, nullptr);
+  EXPECT_EQ(app.best_times_window->marked_place, 0u) << "no game was just won";
+  EXPECT_EQ(std::u16string(app.best_times_window->time_labels[0]->text), u"42 s");
+  EXPECT_EQ(std::u16string(app.best_times_window->played_label->text), u"Played: 1");
+
+  ScopedMessageBox restore_box;
+  const QuestionBoxFn saved_question = ask_yes_no;
+  std::vector<std::string> asked;
+  bool answer = false;
+  ask_yes_no = [&](SDL_Window*, const char*, const char* text) {
+    asked.emplace_back(text);
+    return answer;
+  };
+  const auto pressReset = [&] {
+    const UIButton& reset = *app.best_times_window->reset_button;
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(app.best_times_window->window);
+    e.motion.x = reset.rect.x + reset.rect.w / 2;
+    e.motion.y = reset.rect.y + reset.rect.h / 2;
+    app.dispatchEvent(e);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event b{};
+      b.type = type;
+      b.button.windowID = e.motion.windowID;
+      b.button.button = SDL_BUTTON_LEFT;
+      b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      b.button.x = e.motion.x;
+      b.button.y = e.motion.y;
+      app.dispatchEvent(b);
+    }
+  };
+  pressReset();  // No: nothing changes
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(records().won, 1u);
+  EXPECT_EQ(std::u16string(app.best_times_window->time_labels[0]->text), u"42 s");
+  answer = true;
+  pressReset();
+  ask_yes_no = saved_question;
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(records().won, 0u);
+  EXPECT_TRUE(records().best.empty());
+  EXPECT_FALSE(app.best_times_window->time_labels[0]->visible);
+  EXPECT_NE(app.best_times_window, nullptr) << "the window stays open after a reset";
 }
 
 }  // namespace
