@@ -39,6 +39,7 @@ std::optional<int> answerCommandLine(int argc, char** argv, std::ostream& out) {
              "  F2, N                 new game\n"
              "  O                     settings button\n"
              "  Shift+H               hint\n"
+             "  T                     best times\n"
              "\n"
 #ifdef _WIN32
              // No manual pages on Windows: the tutorial is installed beside the program.

@@ -58,8 +58,12 @@ void GameApp::handleEvent() {
 
 void GameApp::dispatchEvent(const SDL_Event& event) {
   if (const Uint32 window_id = eventWindowId(event); window_id != 0) {
-    if (settings_dialog && window_id == SDL_GetWindowID(settings_dialog->window)) {
-      handleDialogEvent(event);
+    if (SDL_Window* modal = modalWindow(); modal != nullptr && window_id == SDL_GetWindowID(modal)) {
+      if (settings_dialog) {
+        handleDialogEvent(event);
+      } else {
+        handleBestTimesEvent(event);
+      }
       return;
     }
     // Still queued from a settings window that has closed: a second click on its OK button must
@@ -146,6 +150,7 @@ void GameApp::handleAppEvent(int code) {
       needs_redraw = true;
       return;
     case StateChanged:
+      noteGameProgress();
       face_button->face_state = game_field->face_state;
       settings_button->alert = inLossReview();
       needs_redraw = true;
@@ -156,7 +161,7 @@ void GameApp::handleAppEvent(int code) {
 }
 
 void GameApp::openSettingsDialog() {
-  if (settings_dialog) {
+  if (modalWindow() != nullptr) {
     return;
   }
   settings_dialog = std::make_unique<SettingsDialog>();
@@ -188,8 +193,14 @@ void GameApp::handleDialogEvent(const SDL_Event& event) {
   if (!saved) show_message_box(window, SDL_MESSAGEBOX_WARNING, "Orlvane", failure.c_str());
 }
 
+SDL_Window* GameApp::modalWindow() const {
+  if (settings_dialog) return settings_dialog->window;
+  if (best_times_window) return best_times_window->window;
+  return nullptr;
+}
+
 void GameApp::endIfMainWindowClosed() {
-  if (main_close_in_burst_ && !settings_dialog) {
+  if (main_close_in_burst_ && modalWindow() == nullptr) {
     running = false;
     needs_redraw = false;
   }
@@ -268,8 +279,8 @@ void GameApp::onMouseMotion(int x, int y) {
   // One motion per turn of the loop: the queued ones are stale by the time they would be handled.
   // The settings window's own motions stay: the one that enters it is what hovers its widgets, and
   // SDL queues it right behind the main window's leaving motion.
-  if (settings_dialog) {
-    Uint32 dialog_id = SDL_GetWindowID(settings_dialog->window);
+  if (SDL_Window* modal = modalWindow()) {
+    Uint32 dialog_id = SDL_GetWindowID(modal);
     SDL_FilterEvents(
         [](void* keep_id, SDL_Event* queued) {
           return queued->type != SDL_MOUSEMOTION || queued->motion.windowID == *static_cast<Uint32*>(keep_id)

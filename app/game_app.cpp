@@ -10,6 +10,7 @@
 #include "gfx/assets.h"
 #include "gfx/log.h"
 #include "settings/options.h"
+#include "settings/records.h"
 
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -187,6 +188,7 @@ void GameApp::cleanup() {
   }
   cleaned_up_ = true;
   SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Clean enter");
+  recordAbandonedGame();
   // A settings window left open at quit holds a font and its own renderer: they must go while the
   // libraries are still open. Its window goes with the main one, once no thread can wake SDL.
   if (settings_dialog) {
@@ -194,6 +196,12 @@ void GameApp::cleanup() {
       kept_dialog_window_ = w;
     }
     settings_dialog.reset();
+  }
+  if (best_times_window) {
+    if (SDL_Window* w = best_times_window->closeKeepingWindow()) {
+      kept_dialog_window_ = w;
+    }
+    best_times_window.reset();
   }
   SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Delete game_field");
   game_field.reset();
@@ -271,6 +279,7 @@ int runGame(int argc, char** argv) {
     setEnvironment("ASSET_PREFIX", snap);
   }
   GameApp app(settings);
+  app.records_path = recordsFilePath();
   const SDL_Point logical = logicalSize(settings.hex, settings.width, settings.height);
   if (!app.init(settings.hex, settings.scale, logical.x, logical.y, settings.blue)) {
     app.reportStartupFailure();

@@ -10,12 +10,14 @@
 #include "field/cursor.h"
 #include "field/generic_field.h"
 #include "gfx/digits.h"
+#include "settings/best_times_window.h"
 #include "settings/game_settings.h"
 #include "settings/settings_dialog.h"
 
 #include <SDL.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,6 +72,9 @@ class GameApp {
   // After a failed init: a player who started the game from a menu sees no log, so the failure
   // lines go to a message box over the window. Without a window (no display) nothing is shown.
   void reportStartupFailure();
+  // The Best Times window for the kind of the game on the board (the key T, and a win that enters
+  // the table, whose row it marks); nothing while a modal window is open.
+  void openBestTimes();
 
   bool running = false;
   bool needs_redraw = false;
@@ -85,7 +90,8 @@ class GameApp {
   Uint32 app_event_type = 0;
   std::shared_ptr<SettingsButton> settings_button;
   GameSettings settings;
-  std::unique_ptr<SettingsDialog> settings_dialog;  // the open settings window, if any
+  std::unique_ptr<SettingsDialog> settings_dialog;     // the open settings window, if any
+  std::unique_ptr<BestTimesWindow> best_times_window;  // the open Best Times window, if any
   // Whether the window shows at double scale in this run: `settings.scale`, unless the doubled
   // window would not fit its display (placeWindow). The file keeps the player's choice.
   bool shows_double = false;
@@ -97,14 +103,27 @@ class GameApp {
   bool use_window_pixels = true;
   WindowPresenter presenter;
   std::uint64_t frames_presented = 0;  // counts redraw() calls, for tests and benchmarks
+  // The best times' file (recordsFilePath); empty keeps no records, as for the tests' own games.
+  std::string records_path;
+  // The place the last won game took among the best times (1 .. 10), 0 when it took none.
+  std::size_t last_record_place = 0;
 
  private:
   void handleAppEvent(int code);
   void openSettingsDialog();
   // One event of the settings window; closes it, and saves and applies what OK chose.
   void handleDialogEvent(const SDL_Event& event);
+  // One event of the Best Times window; closes it, or clears its kind after the player confirms.
+  void handleBestTimesEvent(const SDL_Event& event);
+  // The open modal window (settings or Best Times), or null: the main window takes no input while
+  // one is open, and its close waits for it.
+  SDL_Window* modalWindow() const;
   // Ends the loop when the main window's close button was pressed in this burst and no dialog is open.
   void endIfMainWindowClosed();
+  // After a move (records_hook.cpp): notes that the game started, and records it once it ended.
+  void noteGameProgress();
+  // Before a new game or at the end: a started game that did not end counts as lost.
+  void recordAbandonedGame();
   void onLeftButtonDown(int x, int y);
   void onRightButtonDown(int x, int y);
   // The buttons' work, with the other button's state given: the keys press as the mouse does.
@@ -144,6 +163,15 @@ class GameApp {
   void drawHeader();
 
   bool cleaned_up_ = false;
+  // The game the records follow: the kind it started with, and whether it is in the file yet.
+  struct RecordedGame {
+    bool started = false;
+    bool recorded = false;
+    std::string key;
+  };
+  // The kind the Best Times window shows (its Reset clears it).
+  std::string best_times_key_;
+  RecordedGame recorded_game_;
   // The settings window of the last dialog, hidden, shown again by the next one: SDL's wake-ups
   // go to the newest window, which must therefore live as long as SDL's threads may send them
   // (SettingsDialog::closeKeepingWindow).

@@ -113,6 +113,12 @@ void GameApp::onKeyDown(const SDL_Keysym& key, bool repeat) {
     }
     return;
   }
+  if (key.sym == SDLK_t) {
+    if (!repeat) {
+      openBestTimes();
+    }
+    return;
+  }
   if (const std::optional<CursorMove> move = moveFor(key.sym)) {
     if (!showCursor()) {
       stepCursor(*move);

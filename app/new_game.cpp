@@ -45,6 +45,7 @@ void GameApp::reloadScaledImages(bool scale) {
 
 void GameApp::newGame(int level, int density, bool batch, bool auto_flags, bool qmarks, bool easy_start,
                       int empty_rows_option, int distribution) {
+  recordAbandonedGame();
   game_field->startNewGame(level, density, qmarks, auto_flags, easy_start, empty_rows_option, distribution,
                            batch);
   stopClock();

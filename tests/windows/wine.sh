@@ -4,7 +4,8 @@
 # version information; the ZIP holds the program, the player's README, the licences and the
 # tutorial with CR LF line ends; the .exe draws the same first frame as the Linux build, a left
 # click opens cells, the settings window's OK writes orlvane.ini in the Windows home folder with CR
-# LF line ends, "help" prints the option summary and --help points to the tutorial. Then, under a
+# LF line ends, the game that click started is recorded in orlvane-records.ini beside it when the
+# window closes, "help" prints the option summary and --help points to the tutorial. Then, under a
 # window manager: a settings file that Notepad saved as UTF-16 is read; home folders named with
 # letters beyond ASCII (José, a CJK name, an emoji) are read and written; a failed save names the
 # system's reason in words, and a folder that takes no new file is saved in place; the installer
@@ -175,6 +176,8 @@ area_open() {
   echo "$closed closed cells"
   [ "$closed" -lt 199 ]
 }
+RECORDS="$WIN_HOME/orlvane-records.ini"
+rm -f "$RECORDS"
 focus_window "$win"
 click_at "$win" 1 $(cell_point 10 5)
 wait_for "cells opened by a left click" area_open
@@ -206,6 +209,15 @@ close_window "$win"
 wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "closing the window exited with $EXIT_STATUS"
 passed "OK in the settings window writes orlvane.ini in the Windows home folder with 15 CR LF lines"
+
+# ---- the game the click started, cut short by closing the window, is recorded beside orlvane.ini
+[ -s "$RECORDS" ] || fail "no orlvane-records.ini in $WIN_HOME after a started game was closed"
+for line in "played = 1" "won = 0" "streak = 0"; do
+  tr -d '\r' <"$RECORDS" | grep -qx "$line" || fail "orlvane-records.ini lacks '$line': $(tr -d '\r' <"$RECORDS" | tr '\n' ' ')"
+done
+tr -d '\r' <"$RECORDS" | grep -q '^\[square 20x10 mines=' || fail "orlvane-records.ini has no section for the 20 x 10 board"
+[ "$(grep -c $'\r$' "$RECORDS")" = "$(wc -l <"$RECORDS")" ] || fail "not every line of orlvane-records.ini ends in CR LF"
+passed "a started game closed unfinished is in orlvane-records.ini beside orlvane.ini, played and lost"
 
 # ---- "help" prints the option summary and exits 0
 printf 'help = 1\r\n' >"$CONFIG"

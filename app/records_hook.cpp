@@ -1,0 +1,115 @@
+// The game's side of the best times: a game is counted once it starts (the clock runs, or a first
+// click ends it at once) and recorded the moment it ends; a started game that a new game or the end
+// of the program cuts short counts as lost. The kind is the one the game started with: a game whose
+// rules changed while it ran counts as played, but, like a game the hint key helped, its time never
+// enters the best times.
+#include "app/game_app.h"
+
+#include "app/message_box.h"
+#include "settings/records.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace orlvane {
+
+namespace {
+
+GameKind kindOf(const GenericField& field) {
+  GameKind kind;
+  kind.hex = !field.isSquareBoard();
+  kind.width = field.columns;
+  kind.height = field.rows;
+  // The counter plus the flags: a no-guess board lays its mines only at the first click, and the
+  // kind must be known before it (the key T on a fresh board).
+  kind.mines =
+      field.mines_left + static_cast<int>(std::count_if(field.cells.begin(), field.cells.end(),
+                                                        [](const Cell& c) { return c.state == Flagged; }));
+  kind.easy_start = field.easy_start;
+  kind.no_guess = field.no_guess;
+  kind.auto_flags = field.auto_flags;
+  kind.distribution = field.distribution;
+  kind.empty_rows_option = field.empty_rows_option;
+  return kind;
+}
+
+}  // namespace
+
+void GameApp::noteGameProgress() {
+  if (records_path.empty() || !game_field || recorded_game_.recorded) {
+    return;
+  }
+  const GenericField& field = *game_field;
+  if (!recorded_game_.started && (field.clock_running || field.game_over)) {
+    recorded_game_.started = true;
+    recorded_game_.key = kindKey(kindOf(field));
+  }
+  if (!recorded_game_.started || !field.game_over) {
+    return;
+  }
+  recorded_game_.recorded = true;
+  const bool same_rules = kindKey(kindOf(field)) == recorded_game_.key;
+  // The time the clock shows: what the player saw is what the table keeps.
+  const BestTime time{field.elapsed_seconds, todayIsoDate()};
+  last_record_place =
+      recordGame(records_path, recorded_game_.key, field.won, time, !field.helped && same_rules);
+  if (last_record_place != 0) {
+    openBestTimes();
+  }
+}
+
+void GameApp::openBestTimes() {
+  if (modalWindow() != nullptr || !game_field) {
+    return;
+  }
+  const GameKind kind = kindOf(*game_field);
+  // A game in play is shown under the kind it started with, the one it will be recorded under.
+  best_times_key_ = recorded_game_.started ? recorded_game_.key : kindKey(kind);
+  const RecordBook book = records_path.empty() ? RecordBook{} : loadRecords(records_path);
+  const KindRecords* records = book.find(best_times_key_);
+  // The marked row is the game just won, while the board still shows it.
+  const std::size_t marked = recorded_game_.recorded && game_field->won ? last_record_place : 0;
+  best_times_window = std::make_unique<BestTimesWindow>();
+  if (!best_times_window->open(window, describeKind(kind), records ? *records : KindRecords{}, marked,
+                               std::exchange(kept_dialog_window_, nullptr))) {
+    kept_dialog_window_ = best_times_window->closeKeepingWindow();
+    best_times_window.reset();
+  }
+}
+
+void GameApp::handleBestTimesEvent(const SDL_Event& event) {
+  const int result = best_times_window->processEvent(event);
+  if (result == BestTimesWindow::kResetAsked) {
+    if (ask_yes_no(best_times_window->window, "Best Times",
+                   "Clear the best times and statistics of this kind of game?") &&
+        !records_path.empty()) {
+      RecordBook book = loadRecords(records_path);
+      book.reset(best_times_key_);
+      std::string reason;
+      if (!saveRecords(records_path, book, reason)) {
+        show_message_box(best_times_window->window, SDL_MESSAGEBOX_WARNING, "Orlvane",
+                         ("Orlvane could not save the records: " + reason).c_str());
+      }
+      const KindRecords* records = book.find(best_times_key_);
+      best_times_window->show(records ? *records : KindRecords{}, 0);
+    }
+    return;
+  }
+  if (result != BestTimesWindow::kClose) {
+    return;
+  }
+  kept_dialog_window_ = best_times_window->closeKeepingWindow();
+  best_times_window.reset();
+  endIfMainWindowClosed();
+}
+
+void GameApp::recordAbandonedGame() {
+  if (!records_path.empty() && recorded_game_.started && !recorded_game_.recorded) {
+    recordGame(records_path, recorded_game_.key, /*won=*/false, BestTime{}, /*timed=*/false);
+  }
+  recorded_game_ = RecordedGame{};
+  last_record_place = 0;
+}
+
+}  // namespace orlvane

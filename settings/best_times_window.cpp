@@ -1,0 +1,255 @@
+// The Best Times window: a table of ten rows and four lines of statistics, built once per opening;
+// Reset rebuilds only the texts.
+#include "settings/best_times_window.h"
+
+#include "gfx/log.h"
+#include "settings/settings_dialog.h"
+
+#include <algorithm>
+#include <cassert>
+#include <utility>
+
+namespace orlvane {
+
+namespace {
+
+constexpr SDL_Color kTextColour{20, 20, 20, 255};
+constexpr SDL_Color kMarkColour{255, 222, 120, 255};  // the row of a time just won
+constexpr SDL_Color kResetFace{168, 60, 60, 255};
+constexpr SDL_Color kResetHover{208, 80, 80, 255};
+constexpr SDL_Color kCloseFace{24, 128, 48, 255};
+constexpr SDL_Color kCloseHover{32, 160, 64, 255};
+constexpr Uint32 kWindowFlags = SDL_WINDOW_HIDDEN | SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_MOUSE_FOCUS |
+                                SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_UTILITY;
+
+constexpr int kWindowWidth = 300;
+constexpr int kMargin = 20;
+constexpr int kTableTop = 52;
+constexpr int kRowHeight = 20;
+constexpr int kPlaceX = 34;
+constexpr int kTimeX = 70;
+constexpr int kDateX = 170;
+
+std::u16string text(const std::string& s) {
+  return widen(s);
+}
+
+void setCaption(UILabel& label, const std::u16string& t) {
+  if (label.text != t) label.setText(t);
+}
+
+}  // namespace
+
+std::string describeKind(const GameKind& kind) {
+  std::string out = std::string(kind.hex ? "Hexagonal " : "Square ") + std::to_string(kind.width) + " x " +
+                    std::to_string(kind.height) + ", " + std::to_string(kind.mines) + " mines";
+  if (kind.easy_start) out += ", easy start";
+  if (kind.no_guess) out += ", no guessing";
+  if (kind.auto_flags) out += ", automatic flags";
+  if (!kind.hex) {
+    if (kind.distribution == 1) out += ", a mine in each line";
+    if (kind.distribution == 2) out += ", mixed distribution";
+    if (kind.empty_rows_option == 0) out += ", safe-marked lines";
+    if (kind.empty_rows_option == 1) out += ", opened lines";
+  }
+  return out;
+}
+
+BestTimesWindow::~BestTimesWindow() {
+  release();
+  if (window != nullptr) SDL_DestroyWindow(window);
+  window = nullptr;
+}
+
+SDL_Window* BestTimesWindow::closeKeepingWindow() {
+  release();
+  SDL_Window* kept = std::exchange(window, nullptr);
+  if (kept != nullptr) {
+    SDL_HideWindow(kept);
+    if (parent != nullptr) {
+      SDL_RaiseWindow(parent);
+      SDL_SetWindowInputFocus(parent);
+    }
+  }
+  return kept;
+}
+
+void BestTimesWindow::release() {
+  // Every texture goes before the renderer it belongs to.
+  controls.reset();
+  kind_caption.reset();
+  table_bevel.reset();
+  for (auto& l : place_labels) l.reset();
+  for (auto& l : time_labels) l.reset();
+  for (auto& l : date_labels) l.reset();
+  stats_bevel.reset();
+  played_label.reset();
+  won_label.reset();
+  streak_label.reset();
+  best_streak_label.reset();
+  reset_button.reset();
+  close_button.reset();
+  font.reset();
+  // Escape's key-down came here; without this the main window would see half a key press.
+  SDL_FlushEvent(SDL_KEYDOWN);
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  renderer = nullptr;
+}
+
+SDL_Rect BestTimesWindow::rowRect(std::size_t place) const {
+  return SDL_Rect{kMargin + 2, table_top_ + 6 + static_cast<int>(place - 1) * kRowHeight,
+                  kWindowWidth - 2 * kMargin - 4, kRowHeight};
+}
+
+bool BestTimesWindow::open(SDL_Window* parent_window, const std::string& caption, const KindRecords& records,
+                           std::size_t marked, SDL_Window* kept) {
+  parent = parent_window;
+  // Only a first guess: the window takes its real height from the caption before it is shown.
+  const int provisional_height = 400;
+  if (kept != nullptr) {
+    window = kept;
+    SDL_SetWindowTitle(window, "Best Times");
+  } else {
+    window = create_dialog_window("Best Times", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
+                                  provisional_height, kWindowFlags);
+  }
+  if (window == nullptr) {
+    logSdlError("Best Times window could not be created! SDL Error: %s");
+    return false;
+  }
+  if (SDL_SetWindowModalFor(window, parent) != 0) {
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Could not set modal window. SDL Error: %s", SDL_GetError());
+  }
+  renderer = create_dialog_renderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer == nullptr) {
+    logSdlError("Renderer could not be created! SDL Error: %s");
+    return false;
+  }
+  int corner_radius = 3;
+  if (set_dialog_blend_mode(renderer, SDL_BLENDMODE_BLEND) != 0) {
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Could not enable (alpha) blend mode");
+    corner_radius = 0;
+  }
+  font = std::make_unique<SDLFont>("assets/arial.ttf", 14);
+  TTF_Font* f = font->font;
+  SDL_Renderer* r = renderer;
+
+  kind_caption =
+      std::make_shared<UILabel>(text(caption), f, kTextColour, r, kMargin, 14, kWindowWidth - 2 * kMargin);
+  // A kind with many rules takes three lines: the rest moves down below it.
+  table_top_ = std::max(kTableTop, kind_caption->rect.y + kind_caption->height() + 8);
+  const int table_height = static_cast<int>(kBestTimesKept) * kRowHeight + 12;
+  const int stats_top = table_top_ + table_height + 12;
+  const int buttons_top = stats_top + 2 * kRowHeight + 24;
+  const int height = buttons_top + 30 + kMargin;
+  table_bevel = std::make_shared<UIBevel>(r, kMargin, table_top_, kWindowWidth - 2 * kMargin, table_height);
+  for (std::size_t i = 0; i < kBestTimesKept; ++i) {
+    const int y = rowRect(i + 1).y + 2;
+    place_labels[i] =
+        std::make_shared<UILabel>(text(std::to_string(i + 1) + "."), f, kTextColour, r, kPlaceX, y, 0);
+    // Given their text by show, which hides them on the rows no time fills.
+    time_labels[i] = std::make_shared<UILabel>(u"0 s", f, kTextColour, r, kTimeX, y, 0);
+    date_labels[i] = std::make_shared<UILabel>(u"0000-00-00", f, kTextColour, r, kDateX, y, 0);
+  }
+  stats_bevel =
+      std::make_shared<UIBevel>(r, kMargin, stats_top, kWindowWidth - 2 * kMargin, 2 * kRowHeight + 12);
+  played_label = std::make_shared<UILabel>(u"0", f, kTextColour, r, kPlaceX, stats_top + 8, 0);
+  won_label = std::make_shared<UILabel>(u"0", f, kTextColour, r, kWindowWidth / 2, stats_top + 8, 0);
+  streak_label = std::make_shared<UILabel>(u"0", f, kTextColour, r, kPlaceX, stats_top + 8 + kRowHeight, 0);
+  best_streak_label =
+      std::make_shared<UILabel>(u"0", f, kTextColour, r, kWindowWidth / 2, stats_top + 8 + kRowHeight, 0);
+  reset_button = std::make_shared<UIButton>(kResetId, u"Reset", f, kResetFace, kResetHover, corner_radius, r,
+                                            kMargin, buttons_top, 90);
+  close_button = std::make_shared<UIButton>(kCloseId, u"Close", f, kCloseFace, kCloseHover, corner_radius, r,
+                                            kWindowWidth - kMargin - 90, buttons_top, 90);
+
+  controls = std::make_unique<UIContainer>(window);
+  controls->add(kind_caption.get());
+  controls->add(table_bevel.get());
+  for (std::size_t i = 0; i < kBestTimesKept; ++i) {
+    controls->add(place_labels[i].get());
+    controls->add(time_labels[i].get());
+    controls->add(date_labels[i].get());
+  }
+  controls->add(stats_bevel.get());
+  controls->add(played_label.get());
+  controls->add(won_label.get());
+  controls->add(streak_label.get());
+  controls->add(best_streak_label.get());
+  controls->add(reset_button.get());
+  controls->add(close_button.get());
+
+  SDL_SetWindowSize(window, kWindowWidth, height);
+  SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  SDL_ShowWindow(window);
+  SDL_RaiseWindow(window);
+  focus_asked_ = false;
+  int window_w = 0, window_h = 0, output_w = 0, output_h = 0;
+  SDL_GetWindowSize(window, &window_w, &window_h);
+  if (SDL_GetRendererOutputSize(renderer, &output_w, &output_h) == 0 && window_w > 0 && window_h > 0 &&
+      (output_w != window_w || output_h != window_h)) {
+    SDL_RenderSetScale(renderer, static_cast<float>(output_w) / static_cast<float>(window_w),
+                       static_cast<float>(output_h) / static_cast<float>(window_h));
+  }
+  // Drawn at the final size: a software renderer's surface is made again when its window is resized.
+  show(records, marked);
+  return true;
+}
+
+void BestTimesWindow::show(const KindRecords& records, std::size_t marked) {
+  marked_place = marked;
+  for (std::size_t i = 0; i < kBestTimesKept; ++i) {
+    const bool filled = i < records.best.size();
+    time_labels[i]->visible = filled;
+    date_labels[i]->visible = filled;
+    if (!filled) continue;  // an empty text renders nothing and only complains
+    setCaption(*time_labels[i], text(std::to_string(records.best[i].seconds) + " s"));
+    setCaption(*date_labels[i], text(records.best[i].date));
+  }
+  const std::uint64_t rate =
+      records.played == 0 ? 0 : std::min<std::uint64_t>(100, records.won * 100 / records.played);
+  setCaption(*played_label, text("Played: " + std::to_string(records.played)));
+  setCaption(*won_label, text("Won: " + std::to_string(records.won) + " (" + std::to_string(rate) + "%)"));
+  setCaption(*streak_label, text("Streak: " + std::to_string(records.streak)));
+  setCaption(*best_streak_label, text("Best streak: " + std::to_string(records.best_streak)));
+  redraw();
+}
+
+int BestTimesWindow::processEvent(const SDL_Event& event) {
+  assert(controls && "processEvent needs an open window");
+  // As the settings window: the keyboard is asked for once the window has been seen.
+  if (!focus_asked_ && event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+    focus_asked_ = true;
+    SDL_SetWindowInputFocus(window);
+  }
+  if (event.type == SDL_QUIT ||
+      (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) ||
+      (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE)) {
+    return kClose;
+  }
+  const bool left_release = event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT;
+  const int fired = controls->dispatchEvent(event);
+  if (left_release && fired == kCloseId) return kClose;
+  if (left_release && fired == kResetId) {
+    redraw();  // the button comes up before the question is asked
+    return kResetAsked;
+  }
+  redraw();
+  return kStayOpen;
+}
+
+void BestTimesWindow::redraw() {
+  SDL_SetRenderDrawColor(renderer, 235, 235, 235, 255);
+  SDL_RenderClear(renderer);
+  if (marked_place >= 1 && marked_place <= kBestTimesKept) {
+    const SDL_Rect band = rowRect(marked_place);
+    SDL_SetRenderDrawColor(renderer, kMarkColour.r, kMarkColour.g, kMarkColour.b, kMarkColour.a);
+    SDL_RenderFillRect(renderer, &band);
+  }
+  for (UIControl* control : controls->controls) {
+    if (control->visible) control->draw();
+  }
+  SDL_RenderPresent(renderer);
+}
+
+}  // namespace orlvane

@@ -1,0 +1,117 @@
+// Best times and statistics for each kind of game, and their file "orlvane-records.ini" beside
+// "orlvane.ini". No SDL: the game, the records window, the tests and the fuzzer all read it alike.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orlvane {
+
+constexpr const char* kRecordsFileName = "orlvane-records.ini";
+// Best times kept for each kind of game.
+constexpr std::size_t kBestTimesKept = 10;
+// Bounds of what the file may say: a hand-edited file cannot make a count overflow when it grows.
+constexpr std::uint64_t kMaxCount = 999999999999ULL;
+constexpr int kMaxSeconds = 99999;
+
+// What the player must solve: two games of one kind are races on the same terms. The looks
+// (question marks, chording, scale, colour, sound) do not change the puzzle and are left out. The
+// completed-lines rule exists only on the square board; the hexagonal board's kind always says 2
+// ("neither") for it, and the mine distribution is the square board's too (0 on the hexagonal one).
+struct GameKind {
+  bool hex = false;
+  int width = 0;  // cells across as the board counts them (columns; column pairs on the hexagonal board)
+  int height = 0;
+  int mines = 0;
+  bool easy_start = false;
+  bool no_guess = false;
+  bool auto_flags = false;
+  int distribution = 0;       // 0 uniform, 1 a mine in each row and column, 2 either, per game
+  int empty_rows_option = 2;  // 0 safe-mark completed lines, 1 open them, 2 neither
+};
+
+// The section name of a kind, e.g. "square 30x16 mines=99 easy_start=1 no_guess=0 auto_flags=0
+// distribution=0 lines=2": every field, so that no two kinds share a table.
+std::string kindKey(const GameKind& kind);
+
+struct BestTime {
+  int seconds = 0;
+  std::string date;  // ISO, local: "2026-12-17"
+};
+
+// Whether `a` ranks before `b`: the faster time, and of equal times the earlier date (the first to
+// reach a time keeps its place; a later equal time goes below it).
+bool ranksBefore(const BestTime& a, const BestTime& b);
+
+struct KindRecords {
+  std::vector<BestTime> best;  // at most kBestTimesKept, best first
+  std::uint64_t played = 0;
+  std::uint64_t won = 0;
+  std::uint64_t streak = 0;  // wins in a row up to the last game
+  std::uint64_t best_streak = 0;
+  std::vector<std::string> other_lines;  // lines of this section this version does not know, kept
+
+  // The place (1 .. kBestTimesKept) `time` would take, or 0 when it would not enter the table.
+  std::size_t placeFor(const BestTime& time) const;
+};
+
+// What reading a records text threw away.
+struct RecordsReadReport {
+  std::size_t rejected = 0;                 // lines thrown away
+  std::vector<std::string> first_rejected;  // "line N: reason" of the first twenty of them
+};
+
+// Every kind's records, and the lines of the file this version does not understand, which a
+// rewrite keeps: lines before the first section stay at the top, a section's own lines stay in it.
+class RecordBook {
+ public:
+  // Reads the text of a records file. A line that cannot be read (no "=", a value out of its
+  // bounds, a count given twice in one section, a section name that is not one printable line) is
+  // thrown away alone and noted in `report`; the lines under a bad section name are thrown away
+  // with it, since no kind can be told for them.
+  static RecordBook fromText(std::string_view text, RecordsReadReport* report = nullptr);
+  std::string toText() const;
+
+  // Null for a kind with no records.
+  const KindRecords* find(const std::string& key) const;
+
+  // A won game: played, won and the streaks move; the time enters the table when `timed` and it
+  // ranks among the best ten. Returns its place (1 .. kBestTimesKept), or 0.
+  std::size_t recordWin(const std::string& key, const BestTime& time, bool timed);
+  // A lost (or abandoned) game: played, and the streak ends.
+  void recordLoss(const std::string& key);
+  // Forgets a kind's times and counts; its unknown lines stay.
+  void reset(const std::string& key);
+
+ private:
+  std::vector<std::string> preamble_;
+  std::map<std::string, KindRecords> kinds_;
+};
+
+// Where the records live: beside the configuration file (configFilePath), named kRecordsFileName;
+// the bare name when that path cannot be made.
+std::string recordsFilePath();
+
+// Today's local date, ISO.
+std::string todayIsoDate();
+
+// Reads the records file at `path`: a missing one reads as empty; bad lines are reported on standard
+// error, each once with its number. `damaged` (when given) tells whether the file had lines that
+// were thrown away, or could not be read whole.
+RecordBook loadRecords(const std::string& path, bool* damaged = nullptr);
+
+// Writes the book to `path` with the settings' durable save (writeSettingsFile). A damaged file
+// there is first kept as "<path>.bak". False, with the reason, on failure.
+bool saveRecords(const std::string& path, const RecordBook& book, std::string& reason);
+
+// One finished game, read from and saved to `path` at once, so that two running games add up
+// rather than overwrite each other. Returns the place of a time that entered the table (1 ..
+// kBestTimesKept), or 0; a failed save is reported on standard error.
+std::size_t recordGame(const std::string& path, const std::string& key, bool won, const BestTime& time,
+                       bool timed);
+
+}  // namespace orlvane

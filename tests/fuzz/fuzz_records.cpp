@@ -1,0 +1,60 @@
+// libFuzzer entry point over the records reader: whatever the bytes, every table stays within its
+// bounds, and what is written back reads back as itself.
+#include "settings/records.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+[[noreturn]] void fail(const char* what, long long value) {
+  std::fprintf(stderr, "records fuzzer: %s (%lld)\n", what, value);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  orlvane::RecordsReadReport report;
+  orlvane::RecordBook book = orlvane::RecordBook::fromText(text, &report);
+  if (report.first_rejected.size() > 20)
+    fail("too many rejected lines listed", static_cast<long long>(report.first_rejected.size()));
+  if (report.rejected < report.first_rejected.size())
+    fail("fewer lines rejected than listed", static_cast<long long>(report.rejected));
+  for (const std::string& line : report.first_rejected) {
+    // Each reason quotes at most 200 bytes of the file, escaped (four characters a byte at most).
+    if (line.size() > 4 * 200 + 200) fail("rejection reason too long", static_cast<long long>(line.size()));
+    for (const char c : line) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) fail("control byte in a reason", c);
+    }
+  }
+
+  // The written text is read without a complaint and written again unchanged.
+  const std::string written = book.toText();
+  orlvane::RecordsReadReport again;
+  const orlvane::RecordBook reread = orlvane::RecordBook::fromText(written, &again);
+  if (again.rejected != 0)
+    fail("the written text has rejected lines", static_cast<long long>(again.rejected));
+  if (reread.toText() != written)
+    fail("the written text does not read back as itself", static_cast<long long>(written.size()));
+
+  // A win on a kind the file may already hold keeps the table in order and within ten lines.
+  const std::string key = "square 9x9 mines=10 easy_start=0 no_guess=0 auto_flags=0 distribution=0 lines=0";
+  book.recordWin(key, {size % 1000 == 0 ? 1 : static_cast<int>(size % 1000), "2026-12-17"}, true);
+  const orlvane::KindRecords* k = book.find(key);
+  if (k == nullptr) fail("a recorded kind is missing", 0);
+  if (k->best.size() > orlvane::kBestTimesKept)
+    fail("more than ten best times", static_cast<long long>(k->best.size()));
+  for (std::size_t i = 1; i < k->best.size(); ++i) {
+    if (orlvane::ranksBefore(k->best[i], k->best[i - 1]))
+      fail("best times out of order", static_cast<long long>(i));
+  }
+  if (k->played > orlvane::kMaxCount || k->won > orlvane::kMaxCount || k->streak > orlvane::kMaxCount)
+    fail("a count past its bound", static_cast<long long>(k->played));
+  return 0;
+}

@@ -1,0 +1,308 @@
+// Tests for the best times and statistics: what makes a kind, the table's order, the file's round
+// trip, its hostile lines, and the wins that enter the table or do not.
+#include "settings/records.h"
+
+#include "settings/options.h"
+#include "support/config_home.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace orlvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<int> seconds(const KindRecords& k) {
+  std::vector<int> out;
+  for (const BestTime& t : k.best) out.push_back(t.seconds);
+  return out;
+}
+
+TEST(RecordsKind, EveryFieldThatChangesThePuzzleMakesAnotherKind) {
+  GameKind base;
+  base.width = 30;
+  base.height = 16;
+  base.mines = 99;
+  base.empty_rows_option = 0;
+  EXPECT_EQ(kindKey(base),
+            "square 30x16 mines=99 easy_start=0 no_guess=0 auto_flags=0 distribution=0 lines=0");
+
+  struct Case {
+    const char* what;
+    void (*change)(GameKind&);
+  };
+  const Case cases[] = {
+      {"shape", [](GameKind& k) { k.hex = true; }},
+      {"width", [](GameKind& k) { k.width = 16; }},
+      {"height", [](GameKind& k) { k.height = 30; }},
+      {"mines", [](GameKind& k) { k.mines = 98; }},
+      {"easy start", [](GameKind& k) { k.easy_start = true; }},
+      {"no guessing", [](GameKind& k) { k.no_guess = true; }},
+      {"automatic flags", [](GameKind& k) { k.auto_flags = true; }},
+      {"distribution 1", [](GameKind& k) { k.distribution = 1; }},
+      {"distribution 2", [](GameKind& k) { k.distribution = 2; }},
+      {"completed lines opened", [](GameKind& k) { k.empty_rows_option = 1; }},
+      {"completed lines left", [](GameKind& k) { k.empty_rows_option = 2; }},
+  };
+  std::set<std::string> keys{kindKey(base)};
+  for (const Case& c : cases) {
+    GameKind k = base;
+    c.change(k);
+    EXPECT_TRUE(keys.insert(kindKey(k)).second) << c.what << " shares a key: " << kindKey(k);
+  }
+
+  // The hexagonal board reads neither the line rule nor the distribution: they split none of its kinds.
+  GameKind hex = base;
+  hex.hex = true;
+  GameKind hex_other = hex;
+  hex_other.empty_rows_option = 1;
+  hex_other.distribution = 2;
+  EXPECT_EQ(kindKey(hex), kindKey(hex_other));
+}
+
+TEST(RecordsTable, TimesRankFastestFirstAndEqualTimesByDate) {
+  struct Case {
+    const char* what;
+    std::vector<BestTime> before;
+    BestTime time;
+    std::size_t place;  // 0: stays out
+  };
+  std::vector<BestTime> full;
+  for (int i = 0; i < 10; ++i) full.push_back({10 + i, "2026-01-01"});
+  const Case cases[] = {
+      {"first time of a kind", {}, {50, "2026-05-05"}, 1},
+      {"faster than all", {{20, "2026-01-01"}, {30, "2026-01-01"}}, {5, "2026-05-05"}, 1},
+      {"between", {{20, "2026-01-01"}, {30, "2026-01-01"}}, {25, "2026-05-05"}, 2},
+      {"equal time, later date: below", {{20, "2026-01-01"}, {30, "2026-01-01"}}, {20, "2026-05-05"}, 2},
+      {"equal time, earlier date: above", {{20, "2026-06-01"}, {30, "2026-01-01"}}, {20, "2026-05-05"}, 1},
+      {"equal time and date: below the one already there", {{20, "2026-05-05"}}, {20, "2026-05-05"}, 2},
+      {"full table, faster than the tenth", full, {18, "2026-05-05"}, 10},
+      {"full table, equal to the tenth on a later day", full, {19, "2026-05-05"}, 0},
+      {"full table, slower than all", full, {100, "2026-05-05"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordBook book;
+    for (const BestTime& t : c.before) book.recordWin("k", t, true);
+    const KindRecords none;
+    const KindRecords& before = book.find("k") ? *book.find("k") : none;
+    const std::vector<int> old_times = seconds(before);
+    EXPECT_EQ(before.placeFor(c.time), c.place);
+    EXPECT_EQ(book.recordWin("k", c.time, true), c.place);
+    const KindRecords& k = *book.find("k");
+    ASSERT_EQ(k.best.size(), std::min<std::size_t>(c.before.size() + 1, kBestTimesKept));
+    for (std::size_t i = 1; i < k.best.size(); ++i) EXPECT_FALSE(ranksBefore(k.best[i], k.best[i - 1])) << i;
+    if (c.place != 0) {
+      EXPECT_EQ(k.best[c.place - 1].seconds, c.time.seconds);
+      EXPECT_EQ(k.best[c.place - 1].date, c.time.date);
+    } else {
+      EXPECT_EQ(seconds(k), old_times);
+    }
+  }
+}
+
+TEST(RecordsTable, CountsAndStreaksFollowWinsLossesAndHelpedWins) {
+  RecordBook book;
+  book.recordWin("k", {40, "2026-01-01"}, true);
+  book.recordWin("k", {30, "2026-01-02"}, true);
+  book.recordLoss("k");
+  // A helped win counts as played and won, and continues the streak, but its time stays out
+  // however fast it was.
+  EXPECT_EQ(book.recordWin("k", {1, "2026-01-03"}, /*timed=*/false), 0u);
+  book.recordWin("k", {50, "2026-01-04"}, true);
+  const KindRecords& k = *book.find("k");
+  EXPECT_EQ(k.played, 5u);
+  EXPECT_EQ(k.won, 4u);
+  EXPECT_EQ(k.streak, 2u);
+  EXPECT_EQ(k.best_streak, 2u);
+  EXPECT_EQ(seconds(k), (std::vector<int>{30, 40, 50}));
+  EXPECT_EQ(book.find("other"), nullptr);  // the kinds keep apart
+
+  book.recordWin("k", {60, "2026-01-05"}, true);
+  EXPECT_EQ(book.find("k")->best_streak, 3u);
+  book.recordLoss("k");
+  EXPECT_EQ(book.find("k")->streak, 0u);
+  EXPECT_EQ(book.find("k")->best_streak, 3u);
+}
+
+TEST(RecordsFile, TextReadsBackTheSameAndKeepsLinesItDoesNotKnow) {
+  const std::string text =
+      "; written by hand\n"
+      "future_option = 7\n"
+      "[square 9x9 mines=10 easy_start=0 no_guess=0 auto_flags=0 distribution=0 lines=0]\n"
+      "won = 2\n"
+      "played = 3\n"
+      "time = 45 2026-02-01\n"
+      "time = 12 2026-03-01\n"
+      "average = 28.5\n"
+      "streak = 1\n"
+      "best_streak = 2\n"
+      "[a kind from a later version]\n"
+      "played = 1\n"
+      "colour = green\n";
+  RecordsReadReport report;
+  const RecordBook book = RecordBook::fromText(text, &report);
+  EXPECT_EQ(report.rejected, 0u) << (report.first_rejected.empty() ? "" : report.first_rejected[0]);
+  const KindRecords* k =
+      book.find("square 9x9 mines=10 easy_start=0 no_guess=0 auto_flags=0 distribution=0 lines=0");
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->played, 3u);
+  EXPECT_EQ(k->won, 2u);
+  EXPECT_EQ(k->streak, 1u);
+  EXPECT_EQ(k->best_streak, 2u);
+  EXPECT_EQ(seconds(*k), (std::vector<int>{12, 45}));
+  EXPECT_EQ(k->best[0].date, "2026-03-01");
+
+  const std::string written = book.toText();
+  for (const char* kept :
+       {"; written by hand\n", "future_option = 7\n", "average = 28.5\n", "colour = green\n"}) {
+    EXPECT_NE(written.find(kept), std::string::npos) << kept;
+  }
+  // Unknown lines stay in their section, the preamble's above every section.
+  EXPECT_LT(written.find("future_option"), written.find('['));
+  EXPECT_GT(written.find("colour = green"), written.find("[a kind from a later version]"));
+  const std::size_t square = written.find("[square 9x9");
+  EXPECT_GT(written.find("average"), square);
+  EXPECT_LT(written.find("average"), written.find('[', square + 1));
+  // A second round changes nothing.
+  EXPECT_EQ(RecordBook::fromText(written).toText(), written);
+}
+
+TEST(RecordsFile, EachHostileLineCostsItselfAlone) {
+  struct Case {
+    const char* line;
+    const char* reason;  // a part of the report
+  };
+  const Case bad[] = {
+      {"played 3", "no \"=\""},
+      {"played = -1", "count"},
+      {"played = 1e3", "count"},
+      {"played = 99999999999999999999999", "count"},
+      {"won = 1000000000000", "count"},
+      {"streak = ", "count"},
+      {"time = 100000 2026-01-01", "time"},
+      {"time = 12", "time"},
+      {"time = 12 2026-13-01", "time"},
+      {"time = 12 yesterday", "time"},
+      {"time = -3 2026-01-01", "time"},
+      {"= 4", "no name"},
+      {"played = 9", "twice"},  // after the good "played = 2" below
+  };
+  const std::string section = "[k]\nplayed = 2\n";
+  for (const Case& c : bad) {
+    SCOPED_TRACE(c.line);
+    const std::string text = section + c.line + "\nwon = 1\ntime = 30 2026-01-01\n";
+    RecordsReadReport report;
+    const RecordBook book = RecordBook::fromText(text, &report);
+    ASSERT_EQ(report.rejected, 1u);
+    EXPECT_EQ(report.first_rejected[0].rfind("line 3: ", 0), 0u) << report.first_rejected[0];
+    EXPECT_NE(report.first_rejected[0].find(c.reason), std::string::npos) << report.first_rejected[0];
+    const KindRecords* k = book.find("k");
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->played, 2u);
+    EXPECT_EQ(k->won, 1u);
+    EXPECT_EQ(seconds(*k), std::vector<int>{30});
+    EXPECT_EQ(book.toText().find("\n" + std::string(c.line) + "\n"), std::string::npos)
+        << "a thrown-away line is not written back";
+  }
+
+  // A section name that is no kind takes its lines with it, and only them.
+  RecordsReadReport report;
+  const RecordBook book = RecordBook::fromText(
+      std::string("[bad\x1b name]\nplayed = 5\n[") + std::string(300, 'x') + "]\nwon = 1\n[k]\nplayed = 1\n",
+      &report);
+  EXPECT_EQ(report.rejected, 4u);
+  ASSERT_NE(book.find("k"), nullptr);
+  EXPECT_EQ(book.find("k")->played, 1u);
+  EXPECT_NE(report.first_rejected[0].find("\\x1B"), std::string::npos)
+      << "shown escaped: " << report.first_rejected[0];
+}
+
+TEST(RecordsFile, AHugeFileStaysBoundedAndListsTwentyLines) {
+  // Sixty thousand times for one kind, most of them bad: ten are kept, twenty reasons are listed.
+  std::string text = "[k]\n";
+  for (int i = 0; i < 30000; ++i) {
+    text += "time = " + std::to_string(30000 - i) + " 2026-01-01\n";
+    text += "time = x\n";
+  }
+  RecordsReadReport report;
+  const RecordBook book = RecordBook::fromText(text, &report);
+  EXPECT_EQ(report.rejected, 30000u);
+  EXPECT_EQ(report.first_rejected.size(), 20u);
+  EXPECT_EQ(seconds(*book.find("k")), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  // Counts at their bound do not wrap.
+  RecordBook top = RecordBook::fromText("[k]\nplayed = 999999999999\nwon = 999999999999\n");
+  top.recordWin("k", {5, "2026-01-01"}, true);
+  EXPECT_EQ(top.find("k")->played, kMaxCount);
+  EXPECT_EQ(top.find("k")->won, kMaxCount);
+}
+
+class RecordsFileOnDisk : public ::testing::Test {
+ protected:
+  test::ConfigHome home;
+  std::string path = home.dir() + "/" + kRecordsFileName;
+};
+
+TEST_F(RecordsFileOnDisk, LivesBesideTheSettingsAndLeavesThemAlone) {
+  EXPECT_EQ(recordsFilePath(), path);
+  writeFile(home.configPath(), "width = 20\n");
+  const std::string key = "k";
+  EXPECT_EQ(recordGame(path, key, true, {42, "2026-12-17"}, true), 1u);
+  EXPECT_EQ(recordGame(path, key, false, {}, true), 0u);
+  EXPECT_EQ(recordGame(path, key, true, {41, "2026-12-17"}, true), 1u);
+  EXPECT_EQ(readFile(home.configPath()), "width = 20\n");
+  const RecordBook book = loadRecords(path);
+  ASSERT_NE(book.find(key), nullptr);
+  const KindRecords& k = *book.find(key);
+  EXPECT_EQ(k.played, 3u);
+  EXPECT_EQ(k.won, 2u);
+  EXPECT_EQ(k.streak, 1u);
+  EXPECT_EQ(seconds(k), (std::vector<int>{41, 42}));
+  EXPECT_NE(readFile(path).find("time = 41 2026-12-17\ntime = 42 2026-12-17\n"), std::string::npos)
+      << readFile(path);
+  EXPECT_FALSE(fs::exists(path + ".bak")) << "a clean file is not copied";
+}
+
+TEST_F(RecordsFileOnDisk, ADamagedFileIsKeptOnceBeforeItIsReplacedAndReportedOnce) {
+  const std::string damaged = "[k]\nplayed = lots\nwon = 1\nplayed = 4\n";
+  writeFile(path, damaged);
+  testing::internal::CaptureStderr();
+  bool was_damaged = false;
+  loadRecords(path, &was_damaged);
+  EXPECT_TRUE(was_damaged);
+  recordGame(path, "k", true, {9, "2026-12-17"}, true);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(readFile(path + ".bak"), damaged);
+  EXPECT_NE(err.find("line 2:"), std::string::npos) << err;
+  const RecordBook book = loadRecords(path, &was_damaged);
+  ASSERT_NE(book.find("k"), nullptr);
+  const KindRecords& k = *book.find("k");
+  EXPECT_FALSE(was_damaged);
+  EXPECT_EQ(k.played, 5u);
+  EXPECT_EQ(k.won, 2u);
+
+  // The next save finds a clean file: the copy of the damaged one stays as it was.
+  recordGame(path, "k", false, {}, true);
+  EXPECT_EQ(readFile(path + ".bak"), damaged);
+}
+
+}  // namespace
+}  // namespace orlvane
