@@ -49,7 +49,7 @@ else:
 PY
 read_shot() { /usr/bin/python3 "$WORK/read.py" "$@"; }
 
-HINT=0,200,40
+HINT=0,130,30
 CURSOR=255,220,0
 hint_at() { shot_now; read_shot outlined "$SHOT" "$HINT"; }
 hint_shown() { [ -n "$(hint_at)" ]; }
