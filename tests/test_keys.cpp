@@ -481,7 +481,8 @@ TEST(KeysHex, RingKeysOpenAndFlagTheNeighbours) {
 TEST(KeysLook, TheCursorIsABlackAndYellowRingApartFromTheHint) {
   constexpr Uint32 kBlack = 0xFF000000;
   constexpr Uint32 kYellow = 0xFFFFDC00;
-  constexpr Uint32 kGreen = 0xFF00C828;
+  constexpr Uint32 kGreen = Uint32{kSafeOutlineColour.a} << 24 | Uint32{kSafeOutlineColour.r} << 16 |
+                            Uint32{kSafeOutlineColour.g} << 8 | kSafeOutlineColour.b;
   for (const bool hex : {false, true}) {
     for (const bool scale : {false, true}) {
       SCOPED_TRACE(std::string(hex ? "hexagonal" : "square") + (scale ? " doubled" : " single"));
