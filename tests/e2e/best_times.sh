@@ -4,11 +4,11 @@
 # closing the game is written to orlvane-records.ini beside orlvane.ini as played and lost, and the
 # player's own lines in that file survive the rewrite. Then a won game: with the wall clock's
 # seconds held at one instant (hold_time), every game of a run lays out the same mines, so a first
-# game on a 12x10 board without the easy start is lost on purpose to see where they are, and the next
-# one, started with the same first click, opens every other
-# cell (no hint, which would keep the time out of the table). The Best Times window opens by itself
-# with the new time's row marked in its band colour; Escape closes it, and the kind's section holds
-# the win and its time, the seconds the stopped clock shows; the settings file is left alone.
+# game on a 12x10 board without the easy start is lost on purpose to see where they are, and the
+# next one, started with the same first click, opens every other cell (no hint, which would keep
+# the time out of the table). The Best Times window opens by itself with the new time's row marked
+# in its band colour; Escape closes it, and the kind's section holds the win and its time, the
+# seconds the stopped clock shows; the settings file is left alone.
 # Usage: best_times.sh path/to/orlvane source-dir
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/x_session.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/wm.sh"
