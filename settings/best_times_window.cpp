@@ -3,6 +3,7 @@
 #include "settings/best_times_window.h"
 
 #include "gfx/log.h"
+#include "settings/modal_window.h"
 #include "settings/settings_dialog.h"
 
 #include <algorithm>
@@ -19,8 +20,6 @@ constexpr SDL_Color kResetFace{168, 60, 60, 255};
 constexpr SDL_Color kResetHover{208, 80, 80, 255};
 constexpr SDL_Color kCloseFace{24, 128, 48, 255};
 constexpr SDL_Color kCloseHover{32, 160, 64, 255};
-constexpr Uint32 kWindowFlags = SDL_WINDOW_HIDDEN | SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_MOUSE_FOCUS |
-                                SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_UTILITY;
 
 constexpr int kWindowWidth = 300;
 constexpr int kMargin = 20;
@@ -63,15 +62,7 @@ BestTimesWindow::~BestTimesWindow() {
 
 SDL_Window* BestTimesWindow::closeKeepingWindow() {
   release();
-  SDL_Window* kept = std::exchange(window, nullptr);
-  if (kept != nullptr) {
-    SDL_HideWindow(kept);
-    if (parent != nullptr) {
-      SDL_RaiseWindow(parent);
-      SDL_SetWindowInputFocus(parent);
-    }
-  }
-  return kept;
+  return hideKeepingWindow(window, parent);
 }
 
 void BestTimesWindow::release() {
@@ -104,31 +95,12 @@ SDL_Rect BestTimesWindow::rowRect(std::size_t place) const {
 bool BestTimesWindow::open(SDL_Window* parent_window, const std::string& caption, const KindRecords& records,
                            std::size_t marked, SDL_Window* kept) {
   parent = parent_window;
-  // Only a first guess: the window takes its real height from the caption before it is shown.
-  const int provisional_height = 400;
-  if (kept != nullptr) {
-    window = kept;
-    SDL_SetWindowTitle(window, "Best Times");
-  } else {
-    window = create_dialog_window("Best Times", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
-                                  provisional_height, kWindowFlags);
-  }
-  if (window == nullptr) {
-    logSdlError("Best Times window could not be created! SDL Error: %s");
+  // Only a first guess for the height: the window takes its real one from the caption before it is
+  // shown.
+  int corner_radius = 0;
+  if (!openModalWindow("Best Times window", "Best Times", kWindowWidth, 400, parent, kept, window, renderer,
+                       corner_radius)) {
     return false;
-  }
-  if (SDL_SetWindowModalFor(window, parent) != 0) {
-    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Could not set modal window. SDL Error: %s", SDL_GetError());
-  }
-  renderer = create_dialog_renderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer == nullptr) {
-    logSdlError("Renderer could not be created! SDL Error: %s");
-    return false;
-  }
-  int corner_radius = 3;
-  if (set_dialog_blend_mode(renderer, SDL_BLENDMODE_BLEND) != 0) {
-    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Could not enable (alpha) blend mode");
-    corner_radius = 0;
   }
   font = std::make_unique<SDLFont>("assets/arial.ttf", 14);
   TTF_Font* f = font->font;

@@ -26,9 +26,6 @@ constexpr SDL_Color kTutorialFace{196, 196, 255, 255};
 constexpr int kWindowWidth = 360;
 // Only a first guess: the window takes its real height from the widgets before it is shown.
 constexpr int kProvisionalHeight = 560;
-constexpr Uint32 kWindowFlags = SDL_WINDOW_HIDDEN | SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_MOUSE_FOCUS |
-                                SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_UTILITY;
-static_assert(kWindowFlags == 0x22608, "the dialog's window flags");
 
 // The y just below a widget, plus a gap.
 int below(const UIControl& control, int gap) {
@@ -60,10 +57,6 @@ std::u16string formatted(const char* format, Args... args) {
 
 }  // namespace
 
-CreateWindowFn create_dialog_window = SDL_CreateWindow;
-CreateRendererFn create_dialog_renderer = SDL_CreateRenderer;
-SetBlendModeFn set_dialog_blend_mode = SDL_SetRenderDrawBlendMode;
-
 SettingsDialog::SettingsDialog() = default;
 
 SettingsDialog::~SettingsDialog() {
@@ -74,17 +67,7 @@ SettingsDialog::~SettingsDialog() {
 
 SDL_Window* SettingsDialog::closeKeepingWindow() {
   release();
-  SDL_Window* kept = std::exchange(window, nullptr);
-  if (kept != nullptr) {
-    SDL_HideWindow(kept);
-    // Without a window manager the keyboard would go nowhere once its window is hidden; with one,
-    // this also marks the main window as the active one again.
-    if (parent != nullptr) {
-      SDL_RaiseWindow(parent);
-      SDL_SetWindowInputFocus(parent);
-    }
-  }
-  return kept;
+  return hideKeepingWindow(window, parent);
 }
 
 void SettingsDialog::release() {
@@ -141,31 +124,10 @@ void SettingsDialog::release() {
 
 bool SettingsDialog::open(SDL_Window* parent_window, const GameSettings& settings, SDL_Window* kept) {
   parent = parent_window;
-  if (kept != nullptr) {
-    window = kept;
-    SDL_SetWindowTitle(window, "Game Settings");  // the About page may have left its own
-  } else {
-    window = create_dialog_window("Game Settings", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  kWindowWidth, kProvisionalHeight, kWindowFlags);
-  }
-  if (window == nullptr) {
-    // Otherwise the settings button would seem to do nothing at all.
-    logSdlError("Settings window could not be created! SDL Error: %s");
+  int corner_radius = 0;
+  if (!openModalWindow("Settings window", "Game Settings", kWindowWidth, kProvisionalHeight, parent, kept,
+                       window, renderer, corner_radius)) {
     return false;
-  }
-  if (SDL_SetWindowModalFor(window, parent) != 0) {
-    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Could not set modal window. SDL Error: %s", SDL_GetError());
-  }
-  renderer = create_dialog_renderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer == nullptr) {
-    logSdlError("Renderer could not be created! SDL Error: %s");
-    return false;
-  }
-  int corner_radius = 3;
-  if (set_dialog_blend_mode(renderer, SDL_BLENDMODE_BLEND) != 0) {
-    // The rounded corners are anti-aliased with alpha; without blending they would be blotchy.
-    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Could not enable (alpha) blend mode");
-    corner_radius = 0;
   }
 
   beginner_icon = std::make_shared<Image>(renderer, "beginner.png", true);

@@ -2,6 +2,8 @@
 // replaces it in the same window.
 #pragma once
 
+#include "settings/modal_window.h"
+
 #include "gfx/font.h"
 #include "gfx/image.h"
 #include "settings/game_settings.h"
@@ -25,13 +27,6 @@ using MillisecondClockFn = Uint64 (*)();
 extern MillisecondClockFn page_switch_clock;
 using OpenUrlFn = int (*)(const char* url);
 extern OpenUrlFn open_url;
-// Test hooks: the SDL calls whose failures open() must survive (SDL's own by default).
-using CreateWindowFn = SDL_Window* (*)(const char* title, int x, int y, int w, int h, Uint32 flags);
-extern CreateWindowFn create_dialog_window;
-using CreateRendererFn = SDL_Renderer* (*)(SDL_Window* window, int index, Uint32 flags);
-extern CreateRendererFn create_dialog_renderer;
-using SetBlendModeFn = int (*)(SDL_Renderer* renderer, SDL_BlendMode mode);
-extern SetBlendModeFn set_dialog_blend_mode;
 
 class SettingsDialog {
  public:

@@ -1,0 +1,35 @@
+// What the game's modal windows (the settings and the best times) share: a window modal for the
+// main one, drawn by its own software renderer, and kept hidden between openings.
+#pragma once
+
+#include <SDL.h>
+
+namespace orlvane {
+
+// Test hooks: the SDL calls whose failures opening a window must survive (SDL's own by default).
+using CreateWindowFn = SDL_Window* (*)(const char* title, int x, int y, int w, int h, Uint32 flags);
+extern CreateWindowFn create_dialog_window;
+using CreateRendererFn = SDL_Renderer* (*)(SDL_Window* window, int index, Uint32 flags);
+extern CreateRendererFn create_dialog_renderer;
+using SetBlendModeFn = int (*)(SDL_Renderer* renderer, SDL_BlendMode mode);
+extern SetBlendModeFn set_dialog_blend_mode;
+
+// Hidden until its widgets are built and sized; it asks for the keyboard when shown.
+inline constexpr Uint32 kModalWindowFlags = SDL_WINDOW_HIDDEN | SDL_WINDOW_INPUT_FOCUS |
+                                            SDL_WINDOW_MOUSE_FOCUS | SDL_WINDOW_ALLOW_HIGHDPI |
+                                            SDL_WINDOW_UTILITY;
+static_assert(kModalWindowFlags == 0x22608, "the dialogs' window flags");
+
+// Takes `kept` (a hidden window an earlier modal window handed back) under `title`, or creates a
+// hidden window of `width` by `height`; makes it modal for `parent` (a warning when it cannot be)
+// and gives it a software renderer that blends. `corner_radius` is the buttons' rounding: 3, or 0
+// when blending is not available. False, logged with `what` ("Settings window"), when the window
+// or the renderer cannot be made; the window is then left in `window` for the caller to release.
+bool openModalWindow(const char* what, const char* title, int width, int height, SDL_Window* parent,
+                     SDL_Window* kept, SDL_Window*& window, SDL_Renderer*& renderer, int& corner_radius);
+
+// Hides `window` and returns it (null in `window` from then on), with the keyboard back with
+// `parent`: SDL's threads may still send wake-ups to the newest window, so it must outlive the run.
+SDL_Window* hideKeepingWindow(SDL_Window*& window, SDL_Window* parent);
+
+}  // namespace orlvane
