@@ -151,18 +151,8 @@ bool BestTimesWindow::open(SDL_Window* parent_window, const std::string& caption
   controls->add(reset_button.get());
   controls->add(close_button.get());
 
-  SDL_SetWindowSize(window, kWindowWidth, height);
-  SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  SDL_ShowWindow(window);
-  SDL_RaiseWindow(window);
+  showModalWindow(window, renderer, kWindowWidth, height);
   focus_asked_ = false;
-  int window_w = 0, window_h = 0, output_w = 0, output_h = 0;
-  SDL_GetWindowSize(window, &window_w, &window_h);
-  if (SDL_GetRendererOutputSize(renderer, &output_w, &output_h) == 0 && window_w > 0 && window_h > 0 &&
-      (output_w != window_w || output_h != window_h)) {
-    SDL_RenderSetScale(renderer, static_cast<float>(output_w) / static_cast<float>(window_w),
-                       static_cast<float>(output_h) / static_cast<float>(window_h));
-  }
   // Drawn at the final size: a software renderer's surface is made again when its window is resized.
   show(records, marked);
   return true;
@@ -189,11 +179,7 @@ void BestTimesWindow::show(const KindRecords& records, std::size_t marked) {
 
 int BestTimesWindow::processEvent(const SDL_Event& event) {
   assert(controls && "processEvent needs an open window");
-  // As the settings window: the keyboard is asked for once the window has been seen.
-  if (!focus_asked_ && event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-    focus_asked_ = true;
-    SDL_SetWindowInputFocus(window);
-  }
+  askFocusOnExposure(event, window, focus_asked_);
   if (event.type == SDL_QUIT ||
       (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) ||
       (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE)) {

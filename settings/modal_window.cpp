@@ -43,6 +43,31 @@ bool openModalWindow(const char* what, const char* title, int width, int height,
   return true;
 }
 
+void showModalWindow(SDL_Window* window, SDL_Renderer* renderer, int width, int height) {
+  SDL_SetWindowSize(window, width, height);
+  SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  SDL_ShowWindow(window);
+  // A window manager may map a new window behind the active one or leave it without the keyboard:
+  // then Escape would go to the main window and the first click would only focus the window.
+  SDL_RaiseWindow(window);
+  // Coordinates are window pixels. Where the display packs more pixels into each (a high-density
+  // screen), the drawing is scaled up to fill the window instead of occupying a corner of it.
+  int window_w = 0, window_h = 0, output_w = 0, output_h = 0;
+  SDL_GetWindowSize(window, &window_w, &window_h);
+  if (SDL_GetRendererOutputSize(renderer, &output_w, &output_h) == 0 && window_w > 0 && window_h > 0 &&
+      (output_w != window_w || output_h != window_h)) {
+    SDL_RenderSetScale(renderer, static_cast<float>(output_w) / static_cast<float>(window_w),
+                       static_cast<float>(output_h) / static_cast<float>(window_h));
+  }
+}
+
+void askFocusOnExposure(const SDL_Event& event, SDL_Window* window, bool& asked) {
+  if (!asked && event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+    asked = true;
+    SDL_SetWindowInputFocus(window);
+  }
+}
+
 SDL_Window* hideKeepingWindow(SDL_Window*& window, SDL_Window* parent) {
   SDL_Window* kept = std::exchange(window, nullptr);
   if (kept != nullptr) {

@@ -28,6 +28,16 @@ static_assert(kModalWindowFlags == 0x22608, "the dialogs' window flags");
 bool openModalWindow(const char* what, const char* title, int width, int height, SDL_Window* parent,
                      SDL_Window* kept, SDL_Window*& window, SDL_Renderer*& renderer, int& corner_radius);
 
+// Sizes `window` to `width` by `height`, centres it and shows it raised; where the display packs
+// more pixels into each window pixel, `renderer` scales the drawing up to fill the window. The
+// caller asks for the keyboard at the first exposure (askFocusOnExposure).
+void showModalWindow(SDL_Window* window, SDL_Renderer* renderer, int width, int height);
+
+// Gives `window` the keyboard at its first exposure after it was shown (`asked` false until then):
+// the server gives the keyboard only to a window it shows, which a window manager may do some time
+// after the map that SDL_ShowWindow waits for, and the first exposure proves it.
+void askFocusOnExposure(const SDL_Event& event, SDL_Window* window, bool& asked);
+
 // Hides `window` and returns it (null in `window` from then on), with the keyboard back with
 // `parent`: SDL's threads may still send wake-ups to the newest window, so it must outlive the run.
 SDL_Window* hideKeepingWindow(SDL_Window*& window, SDL_Window* parent);

@@ -140,22 +140,8 @@ bool SettingsDialog::open(SDL_Window* parent_window, const GameSettings& setting
   buildSettingsPage(corner_radius);
 
   // Shown only now, at its final height.
-  SDL_SetWindowSize(window, kWindowWidth, ok_button->rect.y + ok_button->rect.h + 20);
-  SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  SDL_ShowWindow(window);
-  // A window manager may map a new window behind the active one or leave it without the keyboard:
-  // then Escape would go to the main window and the first click would only focus the dialog.
-  SDL_RaiseWindow(window);
+  showModalWindow(window, renderer, kWindowWidth, ok_button->rect.y + ok_button->rect.h + 20);
   focus_asked_ = false;
-  // Coordinates are window pixels. Where the display packs more pixels into each (a high-density
-  // screen), the drawing is scaled up to fill the window instead of occupying a corner of it.
-  int window_w = 0, window_h = 0, output_w = 0, output_h = 0;
-  SDL_GetWindowSize(window, &window_w, &window_h);
-  if (SDL_GetRendererOutputSize(renderer, &output_w, &output_h) == 0 && window_w > 0 && window_h > 0 &&
-      (output_w != window_w || output_h != window_h)) {
-    SDL_RenderSetScale(renderer, static_cast<float>(output_w) / static_cast<float>(window_w),
-                       static_cast<float>(output_h) / static_cast<float>(window_h));
-  }
 
   setFromSettings(settings);
   listControls();
@@ -353,12 +339,7 @@ void SettingsDialog::showCustomLevel(bool custom) {
 
 int SettingsDialog::processEvent(const SDL_Event& event) {
   assert(controls && "processEvent needs an open dialog");
-  // The server gives the keyboard only to a window it shows, which a window manager may do some
-  // time after the map that SDL_ShowWindow waits for; the first exposure proves it.
-  if (!focus_asked_ && event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-    focus_asked_ = true;
-    SDL_SetWindowInputFocus(window);
-  }
+  askFocusOnExposure(event, window, focus_asked_);
   if (event.type == SDL_QUIT ||
       (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) ||
       (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE)) {
