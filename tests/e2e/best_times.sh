@@ -53,14 +53,6 @@ lines = [y for y in range(shot.height)
 print(f"{lines[0]} {len(lines)}" if lines else "none")
 PY
 }
-closed_count() { board closed "$WORK/main.png" "$ASSETS" 20 10 | cut -d' ' -f1; }
-some_cell_open() {
-  screenshot "$win" "$WORK/main.png"
-  local n
-  n="$(closed_count)"
-  echo "$n closed cells"
-  [ "$n" -lt 200 ]
-}
 
 start_wm
 write_config "width = 20" "height = 10" "scale = 1" "level = 0"

@@ -34,14 +34,6 @@ caption_changed() {  # signature before
   screenshot "$dlg" "$WORK/dragged.png" || return 1
   [ "$(caption_of "$WORK/dragged.png")" != "$1" ] || { echo "the width caption still reads as before"; return 1; }
 }
-closed_count() { board closed "$WORK/main.png" "$ASSETS" 20 10 | cut -d' ' -f1; }
-some_cell_open() {
-  screenshot "$win" "$WORK/main.png"
-  local n
-  n="$(closed_count)"
-  echo "$n closed cells"
-  [ "$n" -lt 200 ]
-}
 origin_of() {  # window-id -> "x y" on the screen
   xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}'
 }

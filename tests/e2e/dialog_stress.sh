@@ -27,7 +27,6 @@ clock_counting() {
   echo "time counter shows $t"
   [ "$t" != none ] && [ "$t" -gt 0 ]
 }
-closed_count() { board closed "$WORK/main.png" "$ASSETS" 20 10 | cut -d' ' -f1; }
 fewer_closed_than() {  # count
   shot
   local n

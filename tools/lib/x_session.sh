@@ -281,6 +281,17 @@ pixel() {  # file x y
 # Reads a square board's screenshot at double scale (see board.py for the commands).
 board() { /usr/bin/python3 "$X_LIB/board.py" "$@"; }
 
+# The closed cells of the default 20 x 10 board in $WORK/main.png (ASSETS names the assets), and,
+# as a polled condition, whether the window $win shows any cell of it open.
+closed_count() { board closed "$WORK/main.png" "$ASSETS" 20 10 | cut -d' ' -f1; }
+some_cell_open() {
+  screenshot "$win" "$WORK/main.png"
+  local n
+  n="$(closed_count)"
+  echo "$n closed cells"
+  [ "$n" -lt 200 ]
+}
+
 # Window point of the centre of cell (x, y) of a square board at double scale.
 cell_point() {
   echo $(((BOARD_X + CELL * ($1 - 1) + CELL / 2) * 2)) $(((BOARD_Y + CELL * ($2 - 1) + CELL / 2) * 2))
