@@ -15,6 +15,7 @@ OUT="$(mkdir -p "${2:-$root/docs/images}" && cd "${2:-$root/docs/images}" && pwd
 ASSETS="$root/assets"
 FIXED_TIME="${FIXED_TIME:-1767225600}"
 source "$root/tools/lib/x_session.sh"
+source "$root/tools/lib/board_play.sh"
 start_x_server
 
 hold_time "$FIXED_TIME"
@@ -25,9 +26,6 @@ ROWS=10
 FACE=(360 56)
 GEAR=(578 66)
 
-shot() { screenshot "$win" "$SHOT"; }
-closed_now() { board closedall "$SHOT" "$ASSETS" "$COLS" "$ROWS"; }
-counter() { board counter "$SHOT" "$ASSETS" "$1" beedig; }  # left edge: 18 mines, 303 time
 
 # Chooses the cells to play from the mines, the covered cells and the flags ("x,y x,y ...").
 plan() {  # what mines closed flags
@@ -66,13 +64,6 @@ EOF
 }
 
 # Polled conditions; each says what it saw when it does not hold yet.
-closed_count_is() {  # n
-  shot
-  local n
-  n="$(closed_now | wc -w)"
-  echo "$n closed cells"
-  [ "$n" = "$1" ]
-}
 area_open() {
   shot
   local n
@@ -94,18 +85,11 @@ time_at_least() {  # seconds
 }
 lost_board() {
   shot
-  [ -n "$(board mines "$SHOT" "$ASSETS" "$COLS" "$ROWS")" ] || { echo "no mines shown yet"; return 1; }
+  [ -n "$(mines_now)" ] || { echo "no mines shown yet"; return 1; }
 }
 review_shown() {
   shot
-  [ -z "$(board mines "$SHOT" "$ASSETS" "$COLS" "$ROWS")" ] || { echo "the mines still show"; return 1; }
-}
-moved_on() {  # closed-before
-  shot
-  local n
-  n="$(closed_now | wc -w)"
-  echo "$n closed cells"
-  [ "$n" -lt "$1" ] || [ -n "$(board mines "$SHOT" "$ASSETS" "$COLS" "$ROWS")" ]
+  [ -z "$(mines_now)" ] || { echo "the mines still show"; return 1; }
 }
 window_titled() {  # title
   local id
@@ -131,14 +115,7 @@ wait_frame "$win" "$SHOT"
 focus_window "$win"
 click_at "$win" 1 $(cell_point 10 5)
 wait_for "area opened by the first click" area_open
-for _ in $(seq 1 200); do
-  [ -z "$(board mines "$SHOT" "$ASSETS" "$COLS" "$ROWS")" ] || break
-  read -r first _ < <(closed_now)
-  before="$(closed_now | wc -w)"
-  click_at "$win" 1 $(cell_point "${first%,*}" "${first#*,}")
-  wait_for "effect of a click on $first" moved_on "$before"
-done
-MINES="$(board mines "$SHOT" "$ASSETS" "$COLS" "$ROWS")"
+lose_to_see_the_mines
 [ "$(echo "$MINES" | wc -w)" = 44 ] || fail "the lost board shows $(echo "$MINES" | wc -w) mines, not 44"
 
 click_at "$win" 1 "${FACE[@]}"

@@ -12,6 +12,7 @@
 # Usage: best_times.sh path/to/orlvane source-dir
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/x_session.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/wm.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/board_play.sh"
 start_x_server
 # The mine layouts of the won game's run are seeded from the held clock (see the header). The
 # sanitizers' runtime wants to come first among the libraries; the preloaded one only replaces
@@ -100,25 +101,6 @@ ROWS=10
 WIDTH=$((16 * COLS + 40))  # the logical window width the game builds for 12 columns
 FACE=($((WIDTH / 2 * 2)) 56)
 SHOT="$WORK/shot.png"
-shot() { screenshot "$win" "$SHOT"; }
-closed_now() { board closedall "$SHOT" "$ASSETS" "$COLS" "$ROWS"; }
-mines_now() { board mines "$SHOT" "$ASSETS" "$COLS" "$ROWS"; }
-counter() { board counter "$SHOT" "$ASSETS" "$1" beedig; }  # left edge: 18 mines, WIDTH - 57 time
-closed_count_is() {  # n
-  shot
-  local n
-  n="$(closed_now | wc -w)"
-  echo "$n closed cells"
-  [ "$n" = "$1" ]
-}
-# A click on a covered cell uncovers it (and maybe more), or shows the mines of a loss.
-moved_on() {  # closed-before
-  shot
-  local n
-  n="$(closed_now | wc -w)"
-  echo "$n closed cells"
-  [ "$n" -lt "$1" ] || [ -n "$(mines_now)" ]
-}
 
 # Without the easy start: the start area's mines are moved away by draws from a random state that
 # the first game leaves different for the second, while a first click on a mine moves it after
@@ -132,21 +114,14 @@ wait_frame "$win" "$SHOT"
 focus_window "$win"
 all_cells=$((COLS * ROWS))
 [ "$(closed_now | wc -w)" = "$all_cells" ] || fail "the fresh board shows $(closed_now | wc -w) covered cells"
-MINE_COUNT="$(counter 18)"
+MINE_COUNT="$(counter 18)"  # the time counter is at WIDTH - 57
 [ "$MINE_COUNT" != none ] && [ "$MINE_COUNT" -gt 0 ] || fail "the mines counter reads $MINE_COUNT"
 
 # The first game: the same first click as the next game, then covered cells in reading order until
 # one holds a mine.
 click_at "$win" 1 $(cell_point 6 5)
 wait_for "the first click's opening" moved_on "$all_cells"
-for _ in $(seq 1 "$all_cells"); do
-  [ -z "$(mines_now)" ] || break
-  read -r first _ < <(closed_now)
-  before="$(closed_now | wc -w)"
-  click_at "$win" 1 $(cell_point "${first%,*}" "${first#*,}")
-  wait_for "the effect of a click on $first" moved_on "$before"
-done
-MINES="$(mines_now)"
+lose_to_see_the_mines
 [ "$(echo "$MINES" | wc -w)" = "$MINE_COUNT" ] ||
   fail "the lost board shows $(echo "$MINES" | wc -w) mines, not $MINE_COUNT"
 
