@@ -1,9 +1,8 @@
 // The Best Times window driven in-process: its table, its marked row and statistics by pixels and
 // captions, and its buttons and keys.
 #include "settings/best_times_window.h"
+#include "support/modal_fixture.h"
 
-#include <SDL_image.h>
-#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,24 +12,13 @@
 namespace orlvane {
 namespace {
 
-std::string narrow(const std::u16string& text) {
-  return std::string(text.begin(), text.end());
-}
+using test::contains;
+using test::narrow;
 
-bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
-  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-         inner.y + inner.h <= outer.y + outer.h;
-}
-
-class BestTimesWindowTest : public ::testing::Test {
+class BestTimesWindowTest : public test::ModalWindowFixture {
  protected:
   void SetUp() override {
-    SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_ERROR);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-    IMG_Init(IMG_INIT_PNG);
-    parent = SDL_CreateWindow("Orlvane", 0, 0, 720, 486, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(parent, nullptr) << SDL_GetError();
+    ASSERT_NO_FATAL_FAILURE(ModalWindowFixture::SetUp());
     records.best = {{12, "2026-12-01"}, {15, "2026-12-17"}, {40, "2026-11-30"}};
     records.played = 3;
     records.won = 2;
@@ -39,10 +27,7 @@ class BestTimesWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     window.reset();
-    if (parent != nullptr) SDL_DestroyWindow(parent);
-    IMG_Quit();
-    TTF_Quit();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    ModalWindowFixture::TearDown();
   }
   void open(std::size_t marked) {
     window = std::make_unique<BestTimesWindow>();
@@ -78,7 +63,6 @@ class BestTimesWindowTest : public ::testing::Test {
     return value;
   }
 
-  SDL_Window* parent = nullptr;
   KindRecords records;
   std::unique_ptr<BestTimesWindow> window;
 };

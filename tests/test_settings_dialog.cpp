@@ -2,11 +2,10 @@
 // the chosen settings out.
 #include "settings/settings_dialog.h"
 #include "support/log_capture.h"
+#include "support/modal_fixture.h"
 #include "support/reference_images.h"
 #include "support/sdl_env.h"
 
-#include <SDL_image.h>
-#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,9 +40,8 @@ static void PrintTo(const GameSettings& s, std::ostream* os) {
 
 namespace {
 
-std::string narrow(const std::u16string& text) {
-  return std::string(text.begin(), text.end());
-}
+using test::contains;
+using test::narrow;
 
 // The page switch's clock, moved by hand. It only ever goes forward, because the time of the last
 // switch is shared by every dialog of the run.
@@ -66,23 +64,12 @@ bool overlap(const SDL_Rect& a, const SDL_Rect& b) {
   return SDL_HasIntersection(&a, &b) == SDL_TRUE;
 }
 
-bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
-  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-         inner.y + inner.h <= outer.y + outer.h;
-}
-
-class DialogTest : public ::testing::Test {
+class DialogTest : public test::ModalWindowFixture {
  protected:
   static void SetUpTestSuite() { unsetenv("ASSET_PREFIX"); }
 
   void SetUp() override {
-    // The dummy driver has no modal windows; its warning on every open is expected.
-    SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_ERROR);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-    IMG_Init(IMG_INIT_PNG);
-    parent = SDL_CreateWindow("Orlvane", 0, 0, 720, 486, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(parent, nullptr) << SDL_GetError();
+    ASSERT_NO_FATAL_FAILURE(ModalWindowFixture::SetUp());
     fake_now += 10'000;
     page_switch_clock = fakeClock;
     opened_urls.clear();
@@ -91,10 +78,7 @@ class DialogTest : public ::testing::Test {
 
   void TearDown() override {
     dialog.reset();
-    if (parent != nullptr) SDL_DestroyWindow(parent);
-    IMG_Quit();
-    TTF_Quit();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    ModalWindowFixture::TearDown();
   }
 
   // Opens the dialog and hands it its own queued window events, as the game would.
@@ -198,7 +182,6 @@ class DialogTest : public ::testing::Test {
     return {name.x + name.w / 2 - 16, name.y - 34, 32, 32};
   }
 
-  SDL_Window* parent = nullptr;
   std::unique_ptr<SettingsDialog> dialog;
 
  private:
