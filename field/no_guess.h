@@ -23,11 +23,12 @@ struct NoGuessDeal {
 // A layout of `mines` mines on the board whose shape `board` gives (its size, kind and missing
 // cells; what its cells show is ignored), with the click and its neighbours free. `distribution`
 // 1 puts a mine in each row and column first, as the square board deals it; 0 is uniform (and the
-// hexagonal board's only one); 2 is either, drawn at random, and the solver is then not told which. Layouts
-// are drawn from `rng` until the solver, starting from the click and using every rule the board shows, clears
-// one to a win; past `budget` the layout that left the fewest safe cells covered is returned with no_guess
-// false. The deadline is also checked between the solver's moves, so a deal overruns it by at most one solver
-// call.
+// hexagonal board's only one); 2 is either, drawn at random, and the solver is then not told which. A layout
+// is drawn from `rng` and played by the solver from the click, with every rule the board shows; where the
+// solver gets stuck, a mine it cannot place is moved away and play goes on, until a replay from the click
+// clears the layout to a win. Past `budget` the layout that left the fewest safe cells covered is returned
+// with no_guess false. The deadline is also checked between the solver's moves, so a deal overruns it by at
+// most one solver call.
 NoGuessDeal dealNoGuess(const BoardView& board, int mines, int distribution, CellPos click, std::mt19937& rng,
                         std::chrono::milliseconds budget);
 
