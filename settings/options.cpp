@@ -31,11 +31,6 @@ namespace orlvane {
 
 namespace {
 
-// How much of an offending text a message quotes, and how many rejected lines are listed one by one.
-constexpr std::size_t kQuoteLimit = 200;
-constexpr std::size_t kPathLimit = 4096;
-constexpr std::size_t kLinesListed = 20;
-
 // Characters that print nothing or move the cursor on a terminal: shown as escapes so that a
 // message says what the file holds. Invisible format characters (a byte-order mark inside a key,
 // a zero-width space) would otherwise make "unrecognised option 'width'" look like nonsense.
@@ -344,19 +339,22 @@ bool keepRejectedFile(const std::string& path, std::string& reason) {
   const FileState state = readConfigFile(path, text, unread);
   if (state == FileState::Read && readText(text, buildOptionTable()).rejected == 0) return true;
   if (state != FileState::Read && state != FileState::TooLarge) return true;
+  return keepAsBackup(path, "configuration", reason);
+}
 
+}  // namespace
+
+bool keepAsBackup(const std::string& path, const char* kind, std::string& reason) {
   const std::string backup = path + ".bak";
   std::string failure;
   if (!copySettingsFile(path, backup, failure)) {
     reason = "cannot keep the old file as " + backup + ": " + failure;
     return false;
   }
-  std::cerr << "The configuration file " << escapeForMessage(path, kPathLimit)
+  std::cerr << "The " << kind << " file " << escapeForMessage(path, kPathLimit)
             << " has lines the game ignores; it is kept as " << escapeForMessage(backup, kPathLimit) << "\n";
   return true;
 }
-
-}  // namespace
 
 std::string escapeForMessage(std::string_view text, std::size_t limit) {
   std::size_t cut = text.size();

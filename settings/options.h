@@ -43,8 +43,19 @@ bool readConfigText(std::string_view text, const std::string& source, GameSettin
 // (saveFailureText) into `failure_text` when given, and returns false.
 bool saveSettings(const GameSettings& settings, std::string* failure_text = nullptr);
 
+// Copies the file at `path` beside it as `path` + ".bak", before a save replaces a file with lines
+// the game ignores, and says so on standard error, naming it "the <kind> file". False, with the
+// reason, when the copy fails.
+bool keepAsBackup(const std::string& path, const char* kind, std::string& reason);
+
 // What the player is told when the settings could not be saved to `path` for `reason`.
 std::string saveFailureText(const std::string& path, const std::string& reason);
+
+// How much of an offending text and of a path a message quotes, and how many rejected lines a
+// reader lists one by one: the settings and the records files are reported alike.
+inline constexpr std::size_t kQuoteLimit = 200;
+inline constexpr std::size_t kPathLimit = 4096;
+inline constexpr std::size_t kLinesListed = 20;
 
 // `text` fit for a one-line message: at most `limit` bytes of it (cut before a UTF-8 sequence, with
 // "..." marking the cut); control characters (C0, DEL, C1), invisible format characters and bytes

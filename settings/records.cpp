@@ -24,9 +24,6 @@ namespace orlvane {
 
 namespace {
 
-constexpr std::size_t kQuoteLimit = 200;
-constexpr std::size_t kPathLimit = 4096;
-constexpr std::size_t kLinesListed = 20;
 // Longer section names are no kind this game writes.
 constexpr std::size_t kMaxKeyBytes = 256;
 constexpr std::string_view kHeader = "# Orlvane's best times and statistics, one section per kind of game.";
@@ -310,15 +307,7 @@ bool saveRecords(const std::string& path, const RecordBook& book, std::string& r
   if (state == FileState::Read) RecordBook::fromText(text, &report);
   if (report.rejected > 0 || state == FileState::TooLarge) {
     // What the player wrote by hand is not lost to the next win.
-    const std::string backup = path + ".bak";
-    std::string failure;
-    if (!copySettingsFile(path, backup, failure)) {
-      reason = "cannot keep the old file as " + backup + ": " + failure;
-      return false;
-    }
-    std::cerr << "The records file " << escapeForMessage(path, kPathLimit)
-              << " has lines the game ignores; it is kept as " << escapeForMessage(backup, kPathLimit)
-              << "\n";
+    if (!keepAsBackup(path, "records", reason)) return false;
   }
   return writeSettingsFile(path, book.toText(), reason);
 }
