@@ -31,13 +31,7 @@ times_window() {
 }
 times_gone() { ! times_window >/dev/null; }
 # The window draws itself when it opens: its corner shows the dialogs' grey.
-times_drawn() {
-  screenshot "$bt" "$WORK/times.png" || return 1
-  local p
-  p="$(pixel "$WORK/times.png" 2 2)"
-  echo "corner pixel $p"
-  [ "$p" = 235,235,235 ]
-}
+times_drawn() { screenshot "$bt" "$WORK/times.png" && light_grey_corner "$WORK/times.png"; }
 # The band the window paints under the row of a time just won (kMarkColour of best_times_window.cpp),
 # across the table, one row of 20 pixels high: prints "TOP HEIGHT" of the pixel lines where the band
 # colour fills most of the width, or "none".

@@ -17,13 +17,7 @@ WIDTH_TRACK_RIGHT=(160 189)
 WIDTH_CAPTION=(24 144 148 28)  # x y w h of the region that holds "Width: N"
 
 # The dialog draws itself on its first events, after it has asked for the keyboard.
-dialog_drawn() {
-  screenshot "$dlg" "$WORK/dialog.png" || return 1
-  local p
-  p="$(pixel "$WORK/dialog.png" 2 2)"
-  echo "corner pixel $p"
-  [ "$p" = 235,235,235 ]
-}
+dialog_drawn() { screenshot "$dlg" "$WORK/dialog.png" && light_grey_corner "$WORK/dialog.png"; }
 caption_of() {  # png -> signature of the width caption's region
   local x y w h
   read -r x y w h <<<"${WIDTH_CAPTION[*]}"

@@ -80,10 +80,6 @@ play_and_compare() {  # what
   wait_frame "$win" "$WORK/played_$1.png"
   expect_whole_repaint_matches "$win"
 }
-# The settings window paints its whole background light grey first.
-light_grey_corner() {  # screenshot.png
-  [ "$(pixel "$1" 2 2)" = 235,235,235 ] || { echo "corner pixel $(pixel "$1" 2 2)"; return 1; }
-}
 url_opened() {
   [ -s "$WORK/opened" ] || { echo "no address yet"; return 1; }
 }
@@ -107,7 +103,7 @@ wait_frame "$win" "$WORK/main.png"
 # Escape closes the dialog as Cancel does: the file and the window stay as they were.
 open_dialog
 cp "$WORK/dialog.png" "$WORK/settings_page.png"
-[ "$(pixel "$WORK/dialog.png" 2 2)" = 235,235,235 ] || fail "the settings window lacks its light grey"
+light_grey_corner "$WORK/dialog.png" >/dev/null || fail "the settings window lacks its light grey"
 xdotool key Escape
 wait_for "the settings window to close on Escape" no_window "Game Settings"
 cmp -s "$CONFIG" "$WORK/config.before" || fail "Escape changed the configuration file"

@@ -278,6 +278,15 @@ pixel() {  # file x y
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
 }
 
+# The settings and Best Times windows paint their whole background light grey first: a check of a
+# screenshot, for wait_frame or after one.
+light_grey_corner() {  # screenshot.png
+  local p
+  p="$(pixel "$1" 2 2)"
+  echo "corner pixel $p"
+  [ "$p" = 235,235,235 ]
+}
+
 # Reads a square board's screenshot at double scale (see board.py for the commands).
 board() { /usr/bin/python3 "$X_LIB/board.py" "$@"; }
 
