@@ -112,16 +112,8 @@ const std::vector<std::pair<const char*, bool GameSettings::*>> kBoolFields = {
     {"no_guess", &GameSettings::no_guess},
 };
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream os;
-  os << in.rdbuf();
-  return os.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using test::readFile;
+using test::writeFile;
 
 std::vector<std::string> listDir(const std::string& dir) {
   std::vector<std::string> names;

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace orlvane::test {
 
@@ -53,6 +55,17 @@ ConfigHome::~ConfigHome() {
     if (entry.symlink_status(ec).type() == fs::file_type::directory) chmod(entry.path().c_str(), 0755);
   }
   fs::remove_all(dir_, ec);
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
 }
 
 GameSettings sentinelSettings() {

@@ -29,6 +29,11 @@ class ConfigHome {
   std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
+// The whole content of the file at `path` (empty when it cannot be read), and a file written
+// with exactly `text`.
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& text);
+
 // Every field differs from both the option defaults and the fallbacks, so a field that is
 // forgotten somewhere shows up.
 GameSettings sentinelSettings();
