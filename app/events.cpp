@@ -166,8 +166,7 @@ void GameApp::openSettingsDialog() {
   }
   settings_dialog = std::make_unique<SettingsDialog>();
   if (!settings_dialog->open(window, settings, std::exchange(kept_dialog_window_, nullptr))) {
-    kept_dialog_window_ = settings_dialog->closeKeepingWindow();
-    settings_dialog.reset();  // the dialog has said why
+    closeModalWindow();  // the dialog has said why
   }
 }
 
@@ -177,8 +176,7 @@ void GameApp::handleDialogEvent(const SDL_Event& event) {
     return;
   }
   const GameSettings chosen = settings_dialog->readSettings();
-  kept_dialog_window_ = settings_dialog->closeKeepingWindow();
-  settings_dialog.reset();
+  closeModalWindow();
   endIfMainWindowClosed();  // the choice below is still saved
   if (result == SettingsDialog::kDiscard) {
     return;  // nothing changed, so the main window needs no redraw
@@ -197,6 +195,17 @@ SDL_Window* GameApp::modalWindow() const {
   if (settings_dialog) return settings_dialog->window;
   if (best_times_window) return best_times_window->window;
   return nullptr;
+}
+
+void GameApp::closeModalWindow() {
+  // Only one is ever open, and it took the kept window when it opened.
+  if (settings_dialog) {
+    kept_dialog_window_ = settings_dialog->closeKeepingWindow();
+    settings_dialog.reset();
+  } else if (best_times_window) {
+    kept_dialog_window_ = best_times_window->closeKeepingWindow();
+    best_times_window.reset();
+  }
 }
 
 void GameApp::endIfMainWindowClosed() {

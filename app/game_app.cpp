@@ -189,20 +189,9 @@ void GameApp::cleanup() {
   cleaned_up_ = true;
   SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Clean enter");
   recordAbandonedGame();
-  // A settings window left open at quit holds a font and its own renderer: they must go while the
+  // A modal window left open at quit holds a font and its own renderer: they must go while the
   // libraries are still open. Its window goes with the main one, once no thread can wake SDL.
-  if (settings_dialog) {
-    if (SDL_Window* w = settings_dialog->closeKeepingWindow()) {
-      kept_dialog_window_ = w;
-    }
-    settings_dialog.reset();
-  }
-  if (best_times_window) {
-    if (SDL_Window* w = best_times_window->closeKeepingWindow()) {
-      kept_dialog_window_ = w;
-    }
-    best_times_window.reset();
-  }
+  closeModalWindow();
   SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Delete game_field");
   game_field.reset();
   SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Delete digits");

@@ -118,6 +118,8 @@ class GameApp {
   // The open modal window (settings or Best Times), or null: the main window takes no input while
   // one is open, and its close waits for it.
   SDL_Window* modalWindow() const;
+  // Closes the open modal window, if any, and keeps its window hidden for the next one.
+  void closeModalWindow();
   // Ends the loop when the main window's close button was pressed in this burst and no dialog is open.
   void endIfMainWindowClosed();
   // After a move (records_hook.cpp): notes that the game started, and records it once it ended.

@@ -73,8 +73,7 @@ void GameApp::openBestTimes() {
   best_times_window = std::make_unique<BestTimesWindow>();
   if (!best_times_window->open(window, describeKind(kind), records ? *records : KindRecords{}, marked,
                                std::exchange(kept_dialog_window_, nullptr))) {
-    kept_dialog_window_ = best_times_window->closeKeepingWindow();
-    best_times_window.reset();
+    closeModalWindow();
   }
 }
 
@@ -99,8 +98,7 @@ void GameApp::handleBestTimesEvent(const SDL_Event& event) {
   if (result != BestTimesWindow::kClose) {
     return;
   }
-  kept_dialog_window_ = best_times_window->closeKeepingWindow();
-  best_times_window.reset();
+  closeModalWindow();
   endIfMainWindowClosed();
 }
 
