@@ -189,7 +189,7 @@ void BoardLayer::collectChanges(SDL_Renderer* renderer, GenericField& field, std
       if (!field.isInside(x, y)) {
         continue;
       }
-      const auto index = static_cast<std::size_t>((x - 1) * rows + (y - 1));
+      const std::size_t index = field.cellIndex(x, y);
       const std::uint16_t key = cellKey(field, x, y, !safe.empty() && safe[index] != 0);
       if (key != keys_[index]) {
         keys_[index] = key;

@@ -187,15 +187,15 @@ void GenericField::packBoardImages(SDL_Renderer* renderer) {
 }
 
 Cell& GenericField::cell(int x, int y) {
-  const int index = (x - 1) * rows + (y - 1);
-  assert(index >= 0 && index < cell_count);
-  return cells[static_cast<std::size_t>(index)];
+  const std::size_t index = cellIndex(x, y);
+  assert(index < static_cast<std::size_t>(cell_count));
+  return cells[index];
 }
 
 const Cell& GenericField::cell(int x, int y) const {
-  const int index = (x - 1) * rows + (y - 1);
-  assert(index >= 0 && index < cell_count);
-  return cells[static_cast<std::size_t>(index)];
+  const std::size_t index = cellIndex(x, y);
+  assert(index < static_cast<std::size_t>(cell_count));
+  return cells[index];
 }
 
 CellLook GenericField::cellLook(int x, int y) const {
@@ -412,7 +412,7 @@ void GenericField::paintCells(SDL_Renderer* renderer, const SDL_Rect* clip, cons
   for (int y = y_first; y <= y_last; ++y) {
     for (int x = x_first; x <= x_last; ++x) {
       if (isInside(x, y)) {
-        const auto index = static_cast<std::size_t>((x - 1) * rows + (y - 1));
+        const std::size_t index = cellIndex(x, y);
         paintCell(renderer, x, y, clip, index < safe.size() && safe[index] != 0);
       }
     }
@@ -523,7 +523,7 @@ void GenericField::findReviewOutlines() {
       static_cast<int>(std::count_if(cells.begin(), cells.end(), [](const Cell& c) { return c.has_mine; }));
   const SolverResult proof = solveBoard(view);
   for (const CellPos& p : proof.safe) {
-    review_outlines_[static_cast<std::size_t>((p.x - 1) * rows + (p.y - 1))] = CellOutline::Safe;
+    review_outlines_[cellIndex(p.x, p.y)] = CellOutline::Safe;
   }
   // With no safe cell proved, the losing click was a guess; unless the work bound cut the proof
   // short, when the review claims nothing.
@@ -532,7 +532,7 @@ void GenericField::findReviewOutlines() {
   }
   for (int x = 1; x <= columnsOnBoard(); ++x) {
     for (int y = 1; y <= rows; ++y) {
-      const auto i = static_cast<std::size_t>((x - 1) * rows + (y - 1));
+      const std::size_t i = cellIndex(x, y);
       if (isInside(x, y) && backup_cells[i].state == Open && backup_cells[i].has_mine &&
           cells[i].state != Open) {
         review_outlines_[i] = CellOutline::ForcedGuess;
@@ -543,7 +543,7 @@ void GenericField::findReviewOutlines() {
 
 CellOutline GenericField::cellOutline(int x, int y) const {
   if (!game_over && backup_game_over) {
-    const auto i = static_cast<std::size_t>((x - 1) * rows + (y - 1));
+    const std::size_t i = cellIndex(x, y);
     return i < review_outlines_.size() ? review_outlines_[i] : CellOutline::None;
   }
   return !game_over && hint_cell == CellPos{x, y} ? CellOutline::Safe : CellOutline::None;

@@ -206,6 +206,9 @@ class GenericField {
   // The columns that hold cells, x = 1 .. columnsOnBoard(): `columns` on the square board, 2C - 1
   // on the hexagonal one, where `columns` counts the C column pairs.
   int columnsOnBoard() const { return geometry_.columns_on_board; }
+  // On the hexagonal board, whether column x sits half a cell higher than its neighbours; no
+  // column does on the square board.
+  bool isRaised(int x) const { return geometry_.lowered_parity >= 0 && (x & 1) != geometry_.lowered_parity; }
   // Where the images of cell (x, y) start.
   SDL_Point cellCorner(int x, int y) const;
   // The middle of cell (x, y) in window coordinates: where the keys press, as a mouse would.
@@ -220,6 +223,8 @@ class GenericField {
 
   // Column-major storage; callers check isInside first.
   Cell& cell(int x, int y);
+  // Where cell (x, y) sits in `cells`, and in every other per-cell vector alike.
+  std::size_t cellIndex(int x, int y) const { return static_cast<std::size_t>((x - 1) * rows + (y - 1)); }
   const Cell& cell(int x, int y) const;
 
   // Test hook: the clock that seeds every placement and reseeds std::rand. Tests set a fixed

@@ -316,7 +316,7 @@ std::vector<char> SquareGameField::safeMarks() const {
   std::vector<char> safe(static_cast<std::size_t>(cell_count), 0);
   if (empty_rows_option == 0) {
     for (const CellPos& p : completedLineCells()) {
-      safe[static_cast<std::size_t>((p.x - 1) * rows + (p.y - 1))] = 1;
+      safe[cellIndex(p.x, p.y)] = 1;
     }
   }
   return safe;
