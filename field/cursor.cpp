@@ -1,7 +1,7 @@
 // The keyboard cursor's moves on the square and the hexagonal board.
 #include "field/cursor.h"
 
-#include "field/hex_field.h"
+#include "field/generic_field.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,12 +13,12 @@ namespace {
 
 // The diagonal and sideways steps of the hexagonal board: a raised column meets its neighbours'
 // rows y - 1 and y, a lowered one their rows y and y + 1.
-CellPos hexStep(const HexGameField& hex, CellPos from, int dx, bool upper) {
+CellPos hexStep(const GenericField& hex, CellPos from, int dx, bool upper) {
   const int top = hex.isRaised(from.x) ? from.y - 1 : from.y;
   return CellPos{from.x + dx, upper ? top : top + 1};
 }
 
-CellPos hexSideways(const HexGameField& hex, CellPos from, int dx) {
+CellPos hexSideways(const GenericField& hex, CellPos from, int dx) {
   const CellPos upper = hexStep(hex, from, dx, true);
   const CellPos lower = hexStep(hex, from, dx, false);
   if (!hex.isInside(upper.x, upper.y)) return lower;
@@ -39,7 +39,7 @@ CellPos cellAt(const GenericField& field, int x, int y) {
 }
 
 CellPos moveCursor(const GenericField& field, CellPos from, CursorMove move) {
-  const auto* hex = dynamic_cast<const HexGameField*>(&field);
+  const bool hex = !field.isSquareBoard();
   CellPos to = from;
   switch (move) {
     case CursorMove::Up:
@@ -51,7 +51,7 @@ CellPos moveCursor(const GenericField& field, CellPos from, CursorMove move) {
     case CursorMove::Left:
     case CursorMove::Right: {
       const int dx = move == CursorMove::Left ? -1 : 1;
-      to = hex != nullptr ? hexSideways(*hex, from, dx) : CellPos{from.x + dx, from.y};
+      to = hex ? hexSideways(field, from, dx) : CellPos{from.x + dx, from.y};
       break;
     }
     case CursorMove::UpLeft:
@@ -60,7 +60,7 @@ CellPos moveCursor(const GenericField& field, CellPos from, CursorMove move) {
     case CursorMove::DownRight: {
       const int dx = move == CursorMove::UpLeft || move == CursorMove::DownLeft ? -1 : 1;
       const bool up = move == CursorMove::UpLeft || move == CursorMove::UpRight;
-      to = hex != nullptr ? hexStep(*hex, from, dx, up) : CellPos{from.x + dx, from.y + (up ? -1 : 1)};
+      to = hex ? hexStep(field, from, dx, up) : CellPos{from.x + dx, from.y + (up ? -1 : 1)};
       break;
     }
     case CursorMove::RowStart:

@@ -55,7 +55,6 @@ class HexGameField : public GenericField {
   // The cells on the board, N; the arrays hold `cell_count` = 2CR records, more than N.
   int cellsOnBoard() const;
   // Raised columns sit half a cell higher than their lowered neighbours.
-  bool isRaised(int x) const { return (x & 1) == (raised_parity ? 1 : 0); }
   // (x, y − 1), (x, y + 1), (x − 1, s), (x + 1, s) ...: the order the openings, flags and
   // placement visit.
   Neighbours neighbours(int x, int y) const;

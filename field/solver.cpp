@@ -18,8 +18,6 @@
 #include "field/solver.h"
 
 #include "field/generic_field.h"
-#include "field/hex_field.h"
-#include "field/square_field.h"
 
 #include <algorithm>
 #include <cassert>
@@ -1004,10 +1002,8 @@ SolverResult solveBoard(const BoardView& view, const SolverLimits& limits) {
 }
 
 BoardView viewOfField(const GenericField& field) {
-  const auto* hex = dynamic_cast<const HexGameField*>(&field);
-  BoardView view =
-      hex ? BoardView::covered(BoardShape::Hex, hex->columnsOnBoard(), field.rows, hex->raised_parity)
-          : BoardView::covered(BoardShape::Square, field.columns, field.rows);
+  BoardView view = BoardView::covered(field.isSquareBoard() ? BoardShape::Square : BoardShape::Hex,
+                                      field.columnsOnBoard(), field.rows, field.isRaised(1));
   int flags = 0;
   for (int x = 1; x <= view.columns; ++x) {
     for (int y = 1; y <= view.rows; ++y) {
@@ -1028,9 +1024,9 @@ BoardView viewOfField(const GenericField& field) {
     }
   }
   view.total_mines = field.mines_left + flags;
-  if (const auto* square = dynamic_cast<const SquareGameField*>(&field)) {
+  if (const LineMargins* margins = field.lineMargins()) {
     view.line_counts = true;
-    square->lineCounts(view.column_left, view.row_left);
+    margins->lineCounts(view.column_left, view.row_left);
     // As dealt: the first click may since have moved a line's only mine away. The solver reads it
     // only where no counts are shown, and this board always shows them.
     view.mine_in_every_line = field.distribution == 1;
