@@ -1,14 +1,18 @@
 // Play with the keyboard alone: a cursor moved over either board, and keys that press as the mouse
 // buttons do, through the same handlers, so that the face, the sounds and the rules follow alike.
 //
-// Moves (a held key repeats them): the arrows and h j k l; Home and End, the row's first and last
-// cells; Page Up and Page Down, the column's. Around S, the six neighbours of a hexagonal cell: W up,
-// E up-right, D down-right, X down, Z down-left, A up-left; on the square board the same keys go the
-// same ways, E D Z A to the diagonal neighbours.
-// Actions (never repeated): Space, Enter and the keypad's Enter press the left button on the
-// cursor's cell while held; C the two buttons together (where the chord option allows it); F the
-// right button; F2 and N the face; O the settings button; Shift+H the hint. A key that acts on a cell
-// while the cursor is hidden only shows it.
+// Moves (a held key repeats them) are read by their place on the keyboard, as they form a pattern
+// whatever the layout prints on them: the arrows and the places of h j k l on a US keyboard; Home
+// and End, the row's first and last cells; Page Up and Page Down, the column's. Around S, the six
+// neighbours of a hexagonal cell: W up, E up-right, D down-right, X down, Z down-left, A up-left
+// (on a French keyboard the same places print Z E D X W Q); on the square board the same keys go
+// the same ways, E D Z A to the diagonal neighbours.
+// Actions (never repeated) are read by their label, as they are named for what they do: Space,
+// Enter and the keypad's Enter press the left button on the cursor's cell while held; C the two
+// buttons together (where the chord option allows it); F the right button; F2 and N the face; O the
+// settings button; Shift+H the hint; T the best times. Where a layout prints one of those letters
+// on a place a move uses (Dvorak's N and T on the US L and K), the action wins: the arrows still
+// move. A key that acts on a cell while the cursor is hidden only shows it.
 #include "app/game_app.h"
 
 #include <optional>
@@ -17,40 +21,57 @@ namespace orlvane {
 
 namespace {
 
-std::optional<CursorMove> moveFor(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_UP:
-    case SDLK_k:
-    case SDLK_w:
+std::optional<CursorMove> moveFor(SDL_Scancode place) {
+  switch (place) {
+    case SDL_SCANCODE_UP:
+    case SDL_SCANCODE_K:
+    case SDL_SCANCODE_W:
       return CursorMove::Up;
-    case SDLK_DOWN:
-    case SDLK_j:
-    case SDLK_x:
+    case SDL_SCANCODE_DOWN:
+    case SDL_SCANCODE_J:
+    case SDL_SCANCODE_X:
       return CursorMove::Down;
-    case SDLK_LEFT:
-    case SDLK_h:
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_H:
       return CursorMove::Left;
-    case SDLK_RIGHT:
-    case SDLK_l:
+    case SDL_SCANCODE_RIGHT:
+    case SDL_SCANCODE_L:
       return CursorMove::Right;
-    case SDLK_a:
+    case SDL_SCANCODE_A:
       return CursorMove::UpLeft;
-    case SDLK_e:
+    case SDL_SCANCODE_E:
       return CursorMove::UpRight;
-    case SDLK_z:
+    case SDL_SCANCODE_Z:
       return CursorMove::DownLeft;
-    case SDLK_d:
+    case SDL_SCANCODE_D:
       return CursorMove::DownRight;
-    case SDLK_HOME:
+    case SDL_SCANCODE_HOME:
       return CursorMove::RowStart;
-    case SDLK_END:
+    case SDL_SCANCODE_END:
       return CursorMove::RowEnd;
-    case SDLK_PAGEUP:
+    case SDL_SCANCODE_PAGEUP:
       return CursorMove::ColumnStart;
-    case SDLK_PAGEDOWN:
+    case SDL_SCANCODE_PAGEDOWN:
       return CursorMove::ColumnEnd;
     default:
       return std::nullopt;
+  }
+}
+
+// The keys read by their label (the hint and T are answered before the others).
+bool isActionKey(SDL_Keycode label) {
+  switch (label) {
+    case SDLK_SPACE:
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_c:
+    case SDLK_f:
+    case SDLK_F2:
+    case SDLK_n:
+    case SDLK_o:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -119,9 +140,11 @@ void GameApp::onKeyDown(const SDL_Keysym& key, bool repeat) {
     }
     return;
   }
-  if (const std::optional<CursorMove> move = moveFor(key.sym)) {
-    if (!showCursor()) {
-      stepCursor(*move);
+  if (!isActionKey(key.sym)) {
+    if (const std::optional<CursorMove> move = moveFor(key.scancode)) {
+      if (!showCursor()) {
+        stepCursor(*move);
+      }
     }
     return;
   }

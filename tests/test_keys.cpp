@@ -145,7 +145,7 @@ TEST(CursorMoves, StartsUnderThePointerOrNearestTheMiddle) {
   }
 }
 
-// A key as SDL delivers it to the main window.
+// A key as SDL delivers it to the main window, at its place on a US keyboard.
 struct Stroke {
   SDL_Keycode sym;
   Uint16 mod = KMOD_NONE;
@@ -158,6 +158,7 @@ class Keys : public AppTest {
     e.type = type;
     e.key.windowID = SDL_GetWindowID(app.window);
     e.key.keysym.sym = s.sym;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(s.sym);
     e.key.keysym.mod = s.mod;
     e.key.repeat = repeat ? 1 : 0;
     app.dispatchEvent(e);
@@ -385,9 +386,69 @@ TEST_F(Keys, TheHintIsShiftHAndOtherWindowsKeysDoNothing) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.keysym.sym = SDLK_LEFT;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(SDLK_LEFT);
   app.dispatchEvent(e);
   stroke({SDLK_LEFT, KMOD_LCTRL});
   EXPECT_EQ(field().cursor, before);
+}
+
+// Moves are read by the key's place and actions by its label. On a French (AZERTY) keyboard the
+// places of the US W, A, Z and Q print Z, Q, W and A: each place moves as it does on a US keyboard,
+// and the place of the US Q, printed A, moves nothing. On Dvorak the places of the US L and K print
+// N and T, which keep their actions.
+TEST_F(Keys, MovesFollowTheKeysPlaceAndActionsTheirLabel) {
+  useBoard(kWalledBoard);
+  struct Press {
+    SDL_Scancode place;
+    SDL_Keycode label;
+  };
+  struct Case {
+    Press french;
+    SDL_Keycode us;  // the key at the same place on a US keyboard; 0: no move
+  };
+  const Case cases[] = {
+      {{SDL_SCANCODE_W, SDLK_z}, SDLK_w}, {{SDL_SCANCODE_E, SDLK_e}, SDLK_e},
+      {{SDL_SCANCODE_D, SDLK_d}, SDLK_d}, {{SDL_SCANCODE_X, SDLK_x}, SDLK_x},
+      {{SDL_SCANCODE_Z, SDLK_w}, SDLK_z}, {{SDL_SCANCODE_A, SDLK_q}, SDLK_a},
+      {{SDL_SCANCODE_H, SDLK_h}, SDLK_h}, {{SDL_SCANCODE_J, SDLK_j}, SDLK_j},
+      {{SDL_SCANCODE_K, SDLK_k}, SDLK_k}, {{SDL_SCANCODE_L, SDLK_l}, SDLK_l},
+      {{SDL_SCANCODE_Q, SDLK_a}, 0},
+  };
+  const CellPos start{5, 5};
+  auto send = [&](Press p) {
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.key.windowID = SDL_GetWindowID(app.window);
+      e.key.keysym.scancode = p.place;
+      e.key.keysym.sym = p.label;
+      app.dispatchEvent(e);
+      drain();
+    }
+  };
+  auto press = [&](Press p) {
+    field().cursor = start;
+    send(p);
+    return field().cursor;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "French " << SDL_GetKeyName(c.french.label) << " at the US "
+                                      << SDL_GetScancodeName(c.french.place));
+    const CellPos french = press(c.french);
+    if (c.us == 0) {
+      EXPECT_EQ(french, start);
+      continue;
+    }
+    const CellPos us = press(Press{SDL_GetScancodeFromKey(c.us), c.us});
+    EXPECT_NE(us, start);
+    EXPECT_EQ(french, us);
+  }
+  // Dvorak's N at the US L: a new game, and no move.
+  startGame();
+  field().cursor = start;
+  send(Press{SDL_SCANCODE_L, SDLK_n});
+  EXPECT_EQ(field().cursor, start);
+  expectNewGameOnSameBoard();
 }
 
 TEST_F(Keys, TheMouseHidesTheCursorAndTheNextKeyShowsItUnderThePointer) {
@@ -437,6 +498,7 @@ TEST(KeysHex, RingKeysOpenAndFlagTheNeighbours) {
       e.type = type;
       e.key.windowID = SDL_GetWindowID(app.window);
       e.key.keysym.sym = sym;
+      e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
       app.dispatchEvent(e);
       SDL_Event queued;
       while (SDL_PollEvent(&queued)) app.dispatchEvent(queued);
@@ -521,6 +583,7 @@ TEST(KeysLook, TheCursorIsABlackAndYellowRingApartFromTheHint) {
       up.type = SDL_KEYDOWN;
       up.key.windowID = SDL_GetWindowID(app.window);
       up.key.keysym.sym = SDLK_UP;
+      up.key.keysym.scancode = SDL_GetScancodeFromKey(SDLK_UP);
       const CellPos at = cursorStart(field, nullptr);
       for (const CellState state : {Closed, Open}) {
         SCOPED_TRACE(state == Open ? "open" : "covered");
