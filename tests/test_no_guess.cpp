@@ -67,6 +67,64 @@ void layDeal(GenericField& field, const BoardView& board, const NoGuessDeal& dea
   field.clock_running = true;
 }
 
+// Deals a board for the case from a random click and plays it on a real field, moved only by what
+// the solver proves safe from what the player sees, to a win. Checks the settings' mine count, the
+// click and its neighbours free and, when asked, a mine in every line.
+void dealAndWin(const DealCase& c, std::mt19937& rng) {
+  std::unique_ptr<GenericField> field = makeField(c);
+  const BoardView board = viewOfField(*field);
+  int cells = 0;
+  for (const SeenCell& s : board.cells) cells += s.kind != SeenCell::Off;
+  const int mines = c.hex ? hexMineCount(cells, c.level, -1000) : mineCount(cells, c.level, -1000);
+  CellPos click;
+  do {
+    click = CellPos{1 + static_cast<int>(rng() % static_cast<unsigned>(board.columns)),
+                    1 + static_cast<int>(rng() % static_cast<unsigned>(board.rows))};
+  } while (!board.isInside(click.x, click.y));
+  // A budget no deal of these sizes comes near, so that a slow machine cannot fail the test.
+  const NoGuessDeal deal = dealNoGuess(board, mines, c.distribution, click, rng, std::chrono::seconds(30));
+  SCOPED_TRACE(describe(c) + ", click " + std::to_string(click.x) + "," + std::to_string(click.y));
+  ASSERT_TRUE(deal.no_guess);
+  ASSERT_EQ(deal.left_covered, 0);
+
+  int laid = 0;
+  for (char m : deal.mines) laid += m;
+  ASSERT_EQ(laid, mines);
+  ASSERT_FALSE(deal.mines[board.index(click.x, click.y)]);
+  CellPos around[8];
+  for (int i = 0, n = board.neighbours(click.x, click.y, around); i < n; ++i) {
+    ASSERT_FALSE(deal.mines[board.index(around[i].x, around[i].y)]) << around[i];
+  }
+  if (c.distribution == 1) {
+    for (int x = 1; x <= board.columns; ++x) {
+      int n = 0;
+      for (int y = 1; y <= board.rows; ++y) n += deal.mines[board.index(x, y)];
+      ASSERT_GT(n, 0) << "column " << x;
+    }
+    for (int y = 1; y <= board.rows; ++y) {
+      int n = 0;
+      for (int x = 1; x <= board.columns; ++x) n += deal.mines[board.index(x, y)];
+      ASSERT_GT(n, 0) << "row " << y;
+    }
+  }
+
+  layDeal(*field, board, deal, mines);
+  field->distribution = c.distribution;
+  field->openCell(nullptr, click.x, click.y);
+  int moves = 0;
+  while (!field->won && !field->game_over) {
+    const SolverResult r = solveBoard(viewOfField(*field));
+    ASSERT_FALSE(r.safe.empty()) << "stuck after " << moves << " moves";
+    for (const CellPos& p : r.safe) {
+      if (field->game_over || field->won) break;
+      ASSERT_FALSE(field->cell(p.x, p.y).has_mine) << p;
+      field->openCell(nullptr, p.x, p.y);
+    }
+    ++moves;
+  }
+  ASSERT_TRUE(field->won);
+}
+
 TEST(NoGuessDeal, EveryDealIsWonByTheSolverAloneOnARealField) {
   const DealCase kCases[] = {
       {false, 12, 10, 0, 0}, {false, 12, 10, 1, 0}, {false, 12, 10, 2, 0}, {false, 20, 12, 2, 0},
@@ -74,68 +132,23 @@ TEST(NoGuessDeal, EveryDealIsWonByTheSolverAloneOnARealField) {
       {true, 12, 10, 2, 0},  {true, 20, 12, 2, 0},
   };
   std::mt19937 rng(4242);
-  int deals = 0;
   for (int round = 0; round < 12; ++round) {
     for (const DealCase& c : kCases) {
-      std::unique_ptr<GenericField> field = makeField(c);
-      const BoardView board = viewOfField(*field);
-      int cells = 0;
-      for (const SeenCell& s : board.cells) cells += s.kind != SeenCell::Off;
-      const int mines = c.hex ? hexMineCount(cells, c.level, -1000) : mineCount(cells, c.level, -1000);
-      CellPos click;
-      do {
-        click = CellPos{1 + static_cast<int>(rng() % static_cast<unsigned>(board.columns)),
-                        1 + static_cast<int>(rng() % static_cast<unsigned>(board.rows))};
-      } while (!board.isInside(click.x, click.y));
-      // A budget no deal of these sizes comes near, so that a slow machine cannot fail the test.
-      const NoGuessDeal deal =
-          dealNoGuess(board, mines, c.distribution, click, rng, std::chrono::seconds(30));
-      SCOPED_TRACE(describe(c) + ", click " + std::to_string(click.x) + "," + std::to_string(click.y));
-      ASSERT_TRUE(deal.no_guess);
-      ASSERT_EQ(deal.left_covered, 0);
-
-      // The settings' mine count, the click and its neighbours free, a mine in every line when asked.
-      int laid = 0;
-      for (char m : deal.mines) laid += m;
-      ASSERT_EQ(laid, mines);
-      ASSERT_FALSE(deal.mines[board.index(click.x, click.y)]);
-      CellPos around[8];
-      for (int i = 0, n = board.neighbours(click.x, click.y, around); i < n; ++i) {
-        ASSERT_FALSE(deal.mines[board.index(around[i].x, around[i].y)]) << around[i];
-      }
-      if (c.distribution == 1) {
-        for (int x = 1; x <= board.columns; ++x) {
-          int n = 0;
-          for (int y = 1; y <= board.rows; ++y) n += deal.mines[board.index(x, y)];
-          ASSERT_GT(n, 0) << "column " << x;
-        }
-        for (int y = 1; y <= board.rows; ++y) {
-          int n = 0;
-          for (int x = 1; x <= board.columns; ++x) n += deal.mines[board.index(x, y)];
-          ASSERT_GT(n, 0) << "row " << y;
-        }
-      }
-
-      // The game itself, moved only by what the solver proves safe from what the player sees.
-      layDeal(*field, board, deal, mines);
-      field->distribution = c.distribution;
-      field->openCell(nullptr, click.x, click.y);
-      int moves = 0;
-      while (!field->won && !field->game_over) {
-        const SolverResult r = solveBoard(viewOfField(*field));
-        ASSERT_FALSE(r.safe.empty()) << "stuck after " << moves << " moves";
-        for (const CellPos& p : r.safe) {
-          if (field->game_over || field->won) break;
-          ASSERT_FALSE(field->cell(p.x, p.y).has_mine) << p;
-          field->openCell(nullptr, p.x, p.y);
-        }
-        ++moves;
-      }
-      ASSERT_TRUE(field->won);
-      ++deals;
+      dealAndWin(c, rng);
+      if (HasFatalFailure()) return;
     }
   }
-  EXPECT_EQ(deals, 120);
+}
+
+// The densest hexagonal deals of a middle-sized board are the ones that most often need their
+// mines mended, and a mended layout is sound only once a replay from the click clears it.
+TEST(NoGuessDeal, HexagonalThirtyBySixteenAtLevelTwoIsWonFromEveryDeal) {
+  std::mt19937 rng(20261217);
+  for (int deal = 0; deal < 60; ++deal) {
+    SCOPED_TRACE("deal " + std::to_string(deal));
+    dealAndWin(DealCase{true, 30, 16, 2, 0}, rng);
+    if (HasFatalFailure()) return;
+  }
 }
 
 // Out of time, the dealer still deals the settings' board, and says it may need a guess.

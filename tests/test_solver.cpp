@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ostream>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orlvane {
@@ -103,6 +105,50 @@ std::string printed(const std::vector<std::string>& rows) {
   return out;
 }
 
+// The neighbours of (x, y) found from where the cells sit, apart from the solver's own rule: on the
+// square board the cells one step away across, down or both; on the hexagonal board (flat-topped
+// cells in columns, every other column half a cell lower) the cells whose centres lie one cell's
+// width away. Hexagonal centres are in half sides across (a column every 3) and half heights down
+// (a row every 2, a lowered column 1 further), so a distance squared, in quarter sides squared, is
+// dx * dx + 3 * dy * dy, and a neighbour's is 12.
+std::vector<CellPos> shapeNeighbours(const BoardView& view, int x, int y) {
+  auto centre = [&](int cx, int cy) {
+    if (view.shape == BoardShape::Square) return std::pair<long, long>(cx, cy);
+    const bool raised = (cx & 1) == (view.raised_parity ? 1 : 0);
+    return std::pair<long, long>(3L * cx, 2L * cy + (raised ? 0 : 1));
+  };
+  const auto [x0, y0] = centre(x, y);
+  std::vector<CellPos> out;
+  for (int u = 1; u <= view.columns; ++u) {
+    for (int v = 1; v <= view.rows; ++v) {
+      if (!view.isInside(u, v) || (u == x && v == y)) continue;
+      const auto [x1, y1] = centre(u, v);
+      const long dx = x1 - x0, dy = y1 - y0;
+      const bool next = view.shape == BoardShape::Square ? std::max(std::labs(dx), std::labs(dy)) == 1
+                                                         : dx * dx + 3 * dy * dy == 12;
+      if (next) out.push_back(CellPos{u, v});
+    }
+  }
+  return out;
+}
+
+// Opens `at` as a click would, with the numbers and the flood of shapeNeighbours.
+void openByShape(BoardView& view, const std::vector<char>& mine, CellPos at) {
+  std::vector<CellPos> todo{at};
+  while (!todo.empty()) {
+    const CellPos p = todo.back();
+    todo.pop_back();
+    SeenCell& c = view.at(p.x, p.y);
+    if (c.kind != SeenCell::Covered || mine[view.index(p.x, p.y)]) continue;
+    const std::vector<CellPos> around = shapeNeighbours(view, p.x, p.y);
+    int n = 0;
+    for (const CellPos& q : around) n += mine[view.index(q.x, q.y)];
+    c.kind = SeenCell::Open;
+    c.number = static_cast<std::uint8_t>(n);
+    if (n == 0) todo.insert(todo.end(), around.begin(), around.end());
+  }
+}
+
 // Every layout of mines under the covered cells that agrees with the view, tried one by one: the
 // answer by definition, for boards of a few covered cells.
 std::vector<std::string> answerByEveryLayout(const BoardView& view) {
@@ -116,7 +162,12 @@ std::vector<std::string> answerByEveryLayout(const BoardView& view) {
   EXPECT_LE(unknown.size(), 22u) << "too many covered cells to try every layout";
   std::vector<char> can_mine(unknown.size(), 0), can_safe(unknown.size(), 0);
   std::vector<char> mine(view.cells.size(), 0);
-  CellPos around[8];
+  std::vector<std::vector<CellPos>> near(view.cells.size());
+  for (int x = 1; x <= view.columns; ++x) {
+    for (int y = 1; y <= view.rows; ++y) {
+      if (view.at(x, y).kind == SeenCell::Open) near[view.index(x, y)] = shapeNeighbours(view, x, y);
+    }
+  }
   for (unsigned long bits = 0; bits < (1ul << unknown.size()); ++bits) {
     if (__builtin_popcountl(bits) != view.total_mines) continue;
     for (std::size_t i = 0; i < unknown.size(); ++i)
@@ -127,8 +178,7 @@ std::vector<std::string> answerByEveryLayout(const BoardView& view) {
         const SeenCell& c = view.at(x, y);
         if (c.kind != SeenCell::Open) continue;
         int n = 0;
-        const int count = view.neighbours(x, y, around);
-        for (int i = 0; i < count; ++i) n += mine[view.index(around[i].x, around[i].y)];
+        for (const CellPos& q : near[view.index(x, y)]) n += mine[view.index(q.x, q.y)];
         fits = n == c.number;
       }
     }
@@ -243,10 +293,8 @@ BoardView randomPosition(std::mt19937& rng, std::vector<char>& mine) {
     mine[view.index(cells[static_cast<std::size_t>(i)].x, cells[static_cast<std::size_t>(i)].y)] = 1;
   view.total_mines = mines;
   for (int k = 1 + below(3); k > 0; --k) {
-    const CellPos p = cells[static_cast<std::size_t>(mines + below(static_cast<int>(cells.size()) - mines))];
-    int covered_safe = 0;
-    std::vector<CellPos> opened;
-    openAsClick(view, mine, p, covered_safe, opened);
+    openByShape(view, mine,
+                cells[static_cast<std::size_t>(mines + below(static_cast<int>(cells.size()) - mines))]);
   }
   for (const CellPos& p : cells) {
     if (view.at(p.x, p.y).kind == SeenCell::Covered && below(8) == 0)
@@ -349,6 +397,24 @@ TEST(SolverView, ReadsASquareFieldAsThePlayerSeesIt) {
   // of its three other cells, and each choice fixes row 3.
   const SolverResult r = solveBoard(view);
   EXPECT_EQ(answerText(view, r), (std::vector<std::string>{".S..", "1222", ".sf."}))
+      << printed(answerText(view, r));
+}
+
+// A question mark is the player's note, not a flag: its cell is covered to the solver, and it
+// counts neither towards the mine total nor against its lines' counts.
+TEST(SolverView, ReadsAQuestionMarkAsACoveredCell) {
+  // Two mines, one under a question mark; a question mark on a safe cell; one flag, on a mine.
+  auto field = test::makeBoard({"!?o", "ooo", "oF."});
+  const BoardView view = viewOfField(*field);
+  EXPECT_EQ(view.at(1, 1).kind, SeenCell::Covered);
+  EXPECT_EQ(view.at(2, 1).kind, SeenCell::Covered);
+  EXPECT_EQ(view.at(2, 3).kind, SeenCell::Flagged);
+  EXPECT_EQ(view.total_mines, 2);
+  EXPECT_EQ(view.column_left, (std::vector<int>{0, 1, 0, 0}));
+  EXPECT_EQ(view.row_left, (std::vector<int>{0, 1, 0, 0}));
+  // With the flag trusted by nobody, the numbers and the total settle every covered cell.
+  const SolverResult r = solveBoard(view);
+  EXPECT_EQ(answerText(view, r), (std::vector<std::string>{"ms0", "221", "1Ms"}))
       << printed(answerText(view, r));
 }
 
