@@ -88,36 +88,7 @@ CellPos cursorStart(const GenericField& field, const SDL_Point* pointer) {
   if (pointer != nullptr) {
     if (const CellPos under = cellAt(field, pointer->x, pointer->y); under != CellPos{}) return under;
   }
-  // The middle of the box around every cell's centre, in doubled pixels to keep it whole.
-  int left = std::numeric_limits<int>::max();
-  int top = left;
-  int right = std::numeric_limits<int>::min();
-  int bottom = right;
-  for (int x = 1; x <= field.columnsOnBoard(); ++x) {
-    for (int y = 1; y <= field.rows; ++y) {
-      if (!field.isInside(x, y)) continue;
-      const SDL_Point c = field.cellCentre(x, y);
-      left = std::min(left, c.x);
-      right = std::max(right, c.x);
-      top = std::min(top, c.y);
-      bottom = std::max(bottom, c.y);
-    }
-  }
-  CellPos nearest;
-  long best = std::numeric_limits<long>::max();
-  for (int y = 1; y <= field.rows; ++y) {
-    for (int x = 1; x <= field.columnsOnBoard(); ++x) {
-      if (!field.isInside(x, y)) continue;
-      const SDL_Point c = field.cellCentre(x, y);
-      const long dx = 2L * c.x - (left + right);
-      const long dy = 2L * c.y - (top + bottom);
-      if (dx * dx + dy * dy < best) {
-        best = dx * dx + dy * dy;
-        nearest = CellPos{x, y};
-      }
-    }
-  }
-  return nearest;
+  return field.nearestMiddle([](CellPos) { return true; });
 }
 
 }  // namespace orlvane

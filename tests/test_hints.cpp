@@ -101,15 +101,39 @@ TEST(Hint, LastsUntilTheNextMoveAndTheHelpedMarkUntilTheNextGame) {
   EXPECT_FALSE(field->helped);
 }
 
-TEST(Hint, BeforeTheFirstClickTheMineFreeCellNearestTheMiddleIsShown) {
-  // The first click would move the middle cell's mine away, but an outline on a mine is never shown.
-  auto field = makeBoard({".....", ".....", "..*..", ".....", "....."});
-  ASSERT_FALSE(field->clock_running);
-  ASSERT_TRUE(field->showHint());
-  EXPECT_EQ(field->hint_cell, (CellPos{2, 3}));
-  auto clear = makeBoard({".....", ".....", ".....", ".....", "....*"});
-  ASSERT_TRUE(clear->showHint());
-  EXPECT_EQ(clear->hint_cell, (CellPos{3, 3}));
+// Before the first click any cell is safe to open, so the hint is chosen by the board's shape alone:
+// choosing by the layout would give away the mines it passes over. Layouts that differ where the
+// middle is (a mine on it, or none near it) get the same hint, on both boards; a flag, which the
+// player placed, moves it to the next cell nearest the middle.
+TEST(Hint, BeforeTheFirstClickTheCellNearestTheMiddleWhateverTheLayout) {
+  for (const BoardText& text : {BoardText{".....", ".....", "..*..", ".....", "....."},
+                                BoardText{".....", ".*...", ".***.", ".....", "....."},
+                                BoardText{".....", ".....", ".....", ".....", "....*"}}) {
+    SCOPED_TRACE(::testing::Message() << PrintedBoard{text});
+    auto field = makeBoard(text);
+    ASSERT_FALSE(field->clock_running);
+    ASSERT_TRUE(field->showHint());
+    EXPECT_EQ(field->hint_cell, (CellPos{3, 3}));
+  }
+  auto flagged = makeBoard({".....", ".....", "..F..", ".....", "....."});
+  ASSERT_TRUE(flagged->showHint());
+  EXPECT_EQ(flagged->hint_cell, (CellPos{3, 2}));
+
+  const auto saved_seed = GenericField::seed_source;
+  std::set<CellPos> hints;
+  bool on_a_mine = false, off_a_mine = false;
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    GenericField::seed_source = [seed] { return seed; };
+    HexGameField hex(303, 253, 0, nullptr, false);  // the window of the 17 x 10 settings
+    hex.startNewGame(2, -1000, false, false, false, 2, 0, true);
+    ASSERT_TRUE(hex.showHint());
+    hints.insert(hex.hint_cell);
+    on_a_mine = on_a_mine || hex.cell(hex.hint_cell.x, hex.hint_cell.y).has_mine;
+    off_a_mine = off_a_mine || !hex.cell(hex.hint_cell.x, hex.hint_cell.y).has_mine;
+  }
+  GenericField::seed_source = saved_seed;
+  EXPECT_EQ(hints.size(), 1u);
+  EXPECT_TRUE(on_a_mine && off_a_mine) << "the layouts tried must differ at the hinted cell";
 }
 
 TEST(Hint, NothingAfterTheGameHasEnded) {
@@ -177,8 +201,8 @@ TEST(NoGuessGame, HintsAloneWinEveryDealtGameOnBothBoards) {
                         {true, 12, 10, 2, 0},
                         {true, 20, 14, 1, 0}};
   std::uint32_t seed = 7;
-  const auto saved_seed = no_guess_seed_source;
-  no_guess_seed_source = [&seed] { return seed++; };
+  const auto saved_seed = GenericField::seed_source;
+  GenericField::seed_source = [&seed] { return seed++; };
   for (int round = 0; round < 3; ++round) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.hex ? "hexagonal" : "square") + " level " + std::to_string(c.level) +
@@ -219,7 +243,7 @@ TEST(NoGuessGame, HintsAloneWinEveryDealtGameOnBothBoards) {
       EXPECT_TRUE(field->helped);
     }
   }
-  no_guess_seed_source = saved_seed;
+  GenericField::seed_source = saved_seed;
 }
 
 // The outlines as drawn: the board with an outline differs from the same board without it only
