@@ -135,13 +135,13 @@ void SquareGameField::placeMines() {
   }
   bool per_line = distribution == 1;
   if (distribution != 0 && distribution != 1) {
-    std::srand(time_source());
+    std::srand(seed_source());
     per_line = std::rand() % 2 == 0;
   }
   const int n = columns * rows;
   const int m = mineCount(n, level, density);
   assert(m >= 0 && m <= n);  // the covered cells can hold every mine
-  std::mt19937 twister(time_source());
+  std::mt19937 twister(seed_source());
   if (!per_line) {
     std::vector<char> flags(static_cast<std::size_t>(n), 0);
     std::fill_n(flags.begin(), m, 1);
@@ -155,7 +155,7 @@ void SquareGameField::placeMines() {
     // One mine on each line of the longer side, covering every line of the shorter side too.
     const int longer = std::max(columns, rows);
     const int shorter = std::min(columns, rows);
-    std::srand(time_source());
+    std::srand(seed_source());
     std::vector<int> line(static_cast<std::size_t>(longer));
     for (int i = 0; i < longer; ++i) {
       line[static_cast<std::size_t>(i)] = i < shorter ? i : std::rand() % shorter;
@@ -307,14 +307,14 @@ void SquareGameField::drawEdges(SDL_Renderer* renderer, int x, int y) {
 
 void SquareGameField::drawBoard(SDL_Renderer* renderer, const SDL_Rect* clip) {
   paintCells(renderer, clip, safeMarks());
-  if (renderer != nullptr && clip != nullptr && show_line_counts) {
+  if (renderer != nullptr && clip != nullptr && countsShown()) {
     drawLineCounts(renderer, *clip);
   }
 }
 
 std::vector<char> SquareGameField::safeMarks() const {
   std::vector<char> safe(static_cast<std::size_t>(cell_count), 0);
-  if (empty_rows_option == 0) {
+  if (empty_rows_option == 0 && !layoutProvisional()) {
     for (const CellPos& p : completedLineCells()) {
       safe[cellIndex(p.x, p.y)] = 1;
     }

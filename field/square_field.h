@@ -59,7 +59,7 @@ class SquareGameField : public GenericField, public LineMargins {
   // Closed cell: columns first, then rows; a cell in both is listed twice.
   std::vector<CellPos> completedLineCells() const;
   std::vector<char> safeMarks() const override;
-  bool countsShown() const override { return show_line_counts; }
+  bool countsShown() const override { return show_line_counts && !layoutProvisional(); }
   void lineCounts(std::vector<int>& column_left, std::vector<int>& row_left) const override;
   SDL_Rect lineCountArea(SDL_Renderer* renderer, bool column, int index, int value) override;
   // Places or removes the mine of (x, y), keeping the numbers around it right.

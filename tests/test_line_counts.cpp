@@ -350,6 +350,56 @@ TEST_F(LineCounts, TheSafeMarkFollowsTheNumberShownWithQuestionMarksAbout) {
   }
 }
 
+// A no-guess game lays its mines again at the first click: until then the margins show no count
+// and no safe mark of the placeholder layout (which has an empty column and row here), and the
+// first click's frame shows the counts of the layout dealt.
+TEST_F(LineCounts, ANoGuessBoardShowsNothingOfItsLayoutBeforeTheFirstClick) {
+  BoardText board(10, std::string(12, '.'));
+  for (std::size_t y = 0; y < board.size(); ++y) {
+    if (y == 4) continue;
+    for (std::size_t x = 0; x < board[y].size(); ++x) {
+      if (x != 6 && (x + 3 * y) % 4 == 0) board[y][x] = '*';
+    }
+  }
+  openScreen(board, 2);
+  auto field = makeBoard(board, 0, screen_->renderer());
+  field->reloadImages(screen_->renderer(), true);
+  field->no_guess = true;
+  field->empty_rows_option = 0;
+  ASSERT_FALSE(field->clock_running);
+  const SDL_Rect whole{0, 0, width_ * 2, height_ * 2};
+  // Without the counts and with no line rule, nothing on the board tells the layout.
+  field->empty_rows_option = 2;
+  paint(*field, false);
+  const std::vector<Uint32> bare = screen_->readPixels(&whole);
+  field->empty_rows_option = 0;
+  paint(*field, true);
+  EXPECT_TRUE(screen_->readPixels(&whole) == bare) << "counts or safe marks before the first click";
+
+  const auto saved_seed = GenericField::seed_source;
+  GenericField::seed_source = [] { return 20261217u; };
+  field->openCell(screen_->renderer(), 6, 5);
+  GenericField::seed_source = saved_seed;
+  ASSERT_TRUE(field->clock_running);
+  ASSERT_FALSE(field->game_over);
+  paint(*field, true);
+  const std::vector<Uint32> drawn = margins(field->columns, field->rows);
+  std::vector<Caption> columns(static_cast<std::size_t>(field->columns));
+  std::vector<Caption> rows(static_cast<std::size_t>(field->rows));
+  int shown = 0;
+  for (int x = 1; x <= field->columns; ++x) {
+    for (int y = 1; y <= field->rows; ++y) {
+      const int left = field->cell(x, y).has_mine - (field->cell(x, y).state == Flagged);
+      columns[static_cast<std::size_t>(x - 1)].count += left;
+      rows[static_cast<std::size_t>(y - 1)].count += left;
+      shown += left != 0;
+    }
+  }
+  for (Caption& c : columns) c.red = c.count < 0;
+  ASSERT_GT(shown, 0);
+  EXPECT_TRUE(drawn == expectedMargins(*field, columns, rows)) << "the dealt layout's counts after the click";
+}
+
 TEST_F(LineCounts, AWinLeavesNoCounts) {
   const BoardText board = {"*..........*", "............", "............", "............", "............",
                            "............", "............", "............", "............", "......*....."};
