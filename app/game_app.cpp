@@ -17,8 +17,12 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace orlvane {
@@ -258,6 +262,26 @@ void GameApp::handleEventBurst() {
   }
 }
 
+void fixSeedFromEnvironment() {
+  const char* text = std::getenv("ORLVANE_SEED");
+  if (text == nullptr) {
+    return;
+  }
+  // Scripts repeat a game by fixing the seed of every deal; anything but a plain number is refused
+  // so that a typo cannot pass for a fixed layout.
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long value = std::strtoull(text, &end, 10);
+  if (*text < '0' || *text > '9' || end == text || *end != '\0' || errno == ERANGE ||
+      value > std::numeric_limits<std::uint32_t>::max()) {
+    std::fprintf(stderr, "ORLVANE_SEED=%s is not a number from 0 to 4294967295; the layouts stay random.\n",
+                 text);
+    return;
+  }
+  const auto seed = static_cast<std::uint32_t>(value);
+  GenericField::seed_source = [seed] { return seed; };
+}
+
 int runGame(int argc, char** argv) {
   GameSettings settings;
   if (!parseOptions(settings, argc, argv)) {
@@ -267,6 +291,7 @@ int runGame(int argc, char** argv) {
   if (const char* snap = std::getenv("SNAP")) {
     setEnvironment("ASSET_PREFIX", snap);
   }
+  fixSeedFromEnvironment();
   GameApp app(settings);
   app.records_path = recordsFilePath();
   const SDL_Point logical = logicalSize(settings.hex, settings.width, settings.height);

@@ -195,6 +195,10 @@ class GameApp {
   SDL_Point held_at_{};
 };
 
+// With ORLVANE_SEED set to a number, every deal of the run is seeded with it, so that scripts
+// repeat a layout; otherwise the layouts stay random.
+void fixSeedFromEnvironment();
+
 // The entry point's work: settings, SDL start-up, the loop and shutdown. Returns the exit status.
 int runGame(int argc, char** argv);
 

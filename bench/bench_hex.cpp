@@ -21,7 +21,7 @@ void BM_HexPlaceMines(benchmark::State& state) {
   field.level = static_cast<int>(state.range(0));
   std::uint32_t seed = 1;
   // A new seed each round, as new games in new seconds get.
-  orlvane::GenericField::time_source = [&seed] { return seed; };
+  orlvane::GenericField::seed_source = [&seed] { return seed; };
   for (auto _ : state) {
     ++seed;
     field.placeMines();
@@ -41,7 +41,7 @@ void BM_HexDrawFrameAndBoard2x(benchmark::State& state) {
   }
   orlvane::HexGameField field(kWidth, kHeight, 0, renderer, false);
   field.reloadImages(renderer, true);
-  orlvane::GenericField::time_source = [] { return 5u; };
+  orlvane::GenericField::seed_source = [] { return 5u; };
   field.startNewGame(1, -1000, false, false, false, 0, 0, false);
   // A game in progress: every third safe cell open, so both cell looks and the outline are drawn.
   for (int x = 1; x <= field.columnsOnBoard(); ++x) {

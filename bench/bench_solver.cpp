@@ -52,7 +52,7 @@ std::vector<CellPos> coveredCells(const GenericField& field, int columns) {
 // Plays games and keeps the view before each move, until `count` views are kept.
 std::vector<BoardView> positionsFromGames(bool hex, std::size_t count, std::uint32_t seed) {
   std::mt19937 rng(seed);
-  GenericField::time_source = [&rng] { return static_cast<std::uint32_t>(rng()); };
+  GenericField::seed_source = [&rng] { return static_cast<std::uint32_t>(rng()); };
   std::vector<BoardView> kept;
   int game = 0;
   while (kept.size() < count) {

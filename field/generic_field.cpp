@@ -5,18 +5,28 @@
 #include "field/solver.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
+#include <random>
 #include <utility>
 
 namespace orlvane {
 
-std::function<std::uint32_t()> GenericField::time_source = [] {
-  return static_cast<std::uint32_t>(std::time(nullptr));
-};
+std::uint32_t GenericField::entropySeed() {
+  static std::atomic<std::uint32_t> calls{0};
+  std::random_device device;
+  std::seed_seq seq{device(), static_cast<std::uint32_t>(std::time(nullptr)), calls.fetch_add(1)};
+  std::uint32_t seed = 0;
+  seq.generate(&seed, &seed + 1);
+  return seed;
+}
+
+std::function<std::uint32_t()> GenericField::seed_source = &GenericField::entropySeed;
 
 std::uint64_t GenericField::nextImagesVersion() {
   static std::uint64_t last = 0;  // images are loaded on the main thread only
@@ -251,6 +261,39 @@ SDL_Point GenericField::cellCentre(int x, int y) const {
   return SDL_Point{at.x + c.x + c.w / 2, at.y + c.y + c.h / 2};
 }
 
+CellPos GenericField::nearestMiddle(const std::function<bool(CellPos)>& eligible) const {
+  // The middle of the box around every cell's centre, in doubled pixels to keep it whole.
+  int left = std::numeric_limits<int>::max();
+  int top = left;
+  int right = std::numeric_limits<int>::min();
+  int bottom = right;
+  for (int x = 1; x <= columnsOnBoard(); ++x) {
+    for (int y = 1; y <= rows; ++y) {
+      if (!isInside(x, y)) continue;
+      const SDL_Point c = cellCentre(x, y);
+      left = std::min(left, c.x);
+      right = std::max(right, c.x);
+      top = std::min(top, c.y);
+      bottom = std::max(bottom, c.y);
+    }
+  }
+  CellPos nearest;
+  long best = std::numeric_limits<long>::max();
+  for (int y = 1; y <= rows; ++y) {
+    for (int x = 1; x <= columnsOnBoard(); ++x) {
+      if (!isInside(x, y) || !eligible(CellPos{x, y})) continue;
+      const SDL_Point c = cellCentre(x, y);
+      const long dx = 2L * c.x - (left + right);
+      const long dy = 2L * c.y - (top + bottom);
+      if (dx * dx + dy * dy < best) {
+        best = dx * dx + dy * dy;
+        nearest = CellPos{x, y};
+      }
+    }
+  }
+  return nearest;
+}
+
 SDL_Rect GenericField::cellReach(int x, int y) const {
   const BoardGeometry& g = geometry_;
   SDL_Rect reach = g.uncovered;
@@ -424,7 +467,7 @@ void GenericField::relocateMineWith(int x, int y, const NeighbourOrder& around) 
     return;  // nothing to move; placing one anyway would add a mine
   }
   setMine(x, y, false, around(x, y));
-  std::srand(time_source());
+  std::srand(seed_source());
   placeMineAwayFrom(CellPos{x, y}, Neighbours{}, around);
 }
 
@@ -555,20 +598,10 @@ bool GenericField::showHint() {
   }
   CellPos chosen{};
   if (!clock_running) {
-    // Before the first opening click every cell is safe to open: the one nearest the middle. One
-    // without a mine, so that the outline never sits on a mine, even one the click would move.
-    int best = -1;
-    const int mid_x = columnsOnBoard() + 1;
-    const int mid_y = rows + 1;
-    for (int x = 1; x <= columnsOnBoard(); ++x) {
-      for (int y = 1; y <= rows; ++y) {
-        const int d = (2 * x - mid_x) * (2 * x - mid_x) + (2 * y - mid_y) * (2 * y - mid_y);
-        if (isInside(x, y) && cell(x, y).state != Flagged && !cell(x, y).has_mine && (best < 0 || d < best)) {
-          best = d;
-          chosen = CellPos{x, y};
-        }
-      }
-    }
+    // Before the first opening click any cell is safe to open (the click moves a mine away), so
+    // the hint is the cell nearest the middle by the board's shape alone: choosing by the mines
+    // would tell where they lie. A flag keeps its cell from opening, so flagged cells are passed.
+    chosen = nearestMiddle([this](CellPos p) { return cell(p.x, p.y).state != Flagged; });
   } else {
     const BoardView view = viewOfField(*this);
     const SolverResult proof = solveBoard(view);

@@ -213,6 +213,9 @@ class GenericField {
   SDL_Point cellCorner(int x, int y) const;
   // The middle of cell (x, y) in window coordinates: where the keys press, as a mouse would.
   SDL_Point cellCentre(int x, int y) const;
+  // Of the cells for which `eligible` holds, the one whose centre is nearest the middle of the box
+  // around every cell's centre (the first in row order among equals); (0, 0) when none is.
+  CellPos nearestMiddle(const std::function<bool(CellPos)>& eligible) const;
   // Every pixel the drawing of cell (x, y) can reach, whatever it shows.
   SDL_Rect cellReach(int x, int y) const;
   // The clip to hand drawBoard so that it draws every cell whose images reach `area`: a cell is
@@ -227,9 +230,16 @@ class GenericField {
   std::size_t cellIndex(int x, int y) const { return static_cast<std::size_t>((x - 1) * rows + (y - 1)); }
   const Cell& cell(int x, int y) const;
 
-  // Test hook: the clock that seeds every placement and reseeds std::rand. Tests set a fixed
-  // value to make layouts repeatable; the game leaves the default, std::time(nullptr).
-  static std::function<std::uint32_t()> time_source;
+  // Seeds every placement, every reseed of std::rand and every first-click deal. The default mixes
+  // a random device with the time and a counter, so that two games started in the same second
+  // differ. The one seam for repeatable layouts: tests set it, and the game fixes it to
+  // ORLVANE_SEED when that is set (fixedSeedSource).
+  static std::function<std::uint32_t()> seed_source;
+  static std::uint32_t entropySeed();
+  // True while a no-guess game waits for its first opening click: its mines are a placeholder that
+  // the click's deal replaces, so nothing drawn may tell where they lie (no line counts, no safe
+  // marks, no hint from them).
+  bool layoutProvisional() const { return no_guess && !clock_running && !game_over; }
 
   // Changes whenever the field's images are loaded or reloaded, and differs between any two
   // fields: a picture of the board kept between frames is valid only for the version it shows.

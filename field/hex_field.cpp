@@ -168,7 +168,7 @@ void HexGameField::placeMines() {
   const int m = hexMineCount(n, level, density);
   mines_left = m;
   safe_cells_left = n - m;
-  std::srand(time_source());
+  std::srand(seed_source());
   for (int placed = 0; placed < m;) {
     const CellPos p = drawPosition();
     if (!isInside(p.x, p.y) || cell(p.x, p.y).has_mine) {

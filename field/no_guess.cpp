@@ -6,9 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cassert>
-#include <ctime>
 
 namespace orlvane {
 
@@ -361,15 +359,6 @@ void openAsClick(BoardView& view, const std::vector<char>& mines, CellPos at, in
   }
 }
 
-std::function<std::uint32_t()> no_guess_seed_source = [] {
-  static std::atomic<std::uint32_t> deals{0};
-  std::random_device device;
-  std::seed_seq seq{device(), static_cast<std::uint32_t>(std::time(nullptr)), deals.fetch_add(1)};
-  std::uint32_t seed = 0;
-  seq.generate(&seed, &seed + 1);
-  return seed;
-};
-
 void layMines(GenericField& field, const std::vector<char>& mines) {
   const BoardView board = viewOfField(field);
   CellPos around[8];
@@ -396,7 +385,7 @@ void dealForFirstClick(GenericField& field, CellPos click) {
   for (int x = 1; x <= board.columns; ++x) {
     for (int y = 1; y <= board.rows; ++y) mines += board.isInside(x, y) && field.cell(x, y).has_mine;
   }
-  std::mt19937 rng(no_guess_seed_source());
+  std::mt19937 rng(GenericField::seed_source());
   const int distribution = field.isSquareBoard() ? field.distribution : 0;
   const NoGuessDeal deal = dealNoGuess(board, mines, distribution, click, rng, kNoGuessBudget);
   if (!deal.no_guess) {

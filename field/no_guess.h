@@ -47,16 +47,12 @@ int playWithSolver(const BoardView& board, const std::vector<char>& mines, int d
 constexpr std::chrono::milliseconds kNoGuessBudget{800};
 
 // The first opening click of a game that needs no guessing: the field's mines are laid again, as
-// many as before, by dealNoGuess from that click, with the field's distribution. Logs a warning
-// when the layout may need a guess.
+// many as before, by dealNoGuess from that click, with the field's distribution, seeded from
+// GenericField::seed_source. Logs a warning when the layout may need a guess.
 void dealForFirstClick(GenericField& field, CellPos click);
 
 // Lays `mines` (one entry per cell of viewOfField(field), column-major) on the field: where the
 // mines are and every number. The counters stay; the count of mines must not change.
 void layMines(GenericField& field, const std::vector<char>& mines);
-
-// Seeds each first-click deal. The game mixes a random device with a counter, so that two games
-// started in the same second differ; tests set a fixed value.
-extern std::function<std::uint32_t()> no_guess_seed_source;
 
 }  // namespace orlvane

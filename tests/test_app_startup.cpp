@@ -359,5 +359,31 @@ TEST(CommandLine, HelpAndVersionAnswerAndOtherArgumentsAreIgnored) {
       << "not a version number: " << line;
 }
 
+// ORLVANE_SEED is the one way for scripts to repeat a layout: a number fixes every deal's seed,
+// anything else is refused and the deals stay random.
+TEST(SeedFromEnvironment, ANumberRepeatsTheLayoutAndAnythingElseIsRefused) {
+  const auto saved = GenericField::seed_source;
+  auto layoutOf = [] {
+    auto field = test::makeBoard(test::BoardText(10, std::string(12, '.')));
+    field->startNewGame(2, -1000, false, false, false, 2, 0, true);
+    return test::boardText(*field);
+  };
+  {
+    test::ScopedEnv seed("ORLVANE_SEED", std::string("1767225600"));
+    GenericField::seed_source = [] { return 1u; };
+    fixSeedFromEnvironment();
+    const test::BoardText first = layoutOf();
+    EXPECT_EQ(layoutOf(), first);
+    EXPECT_EQ(GenericField::seed_source(), 1767225600u);
+  }
+  for (const char* bad : {"", "12x", "-5", " 7", "4294967296", "99999999999999999999999"}) {
+    test::ScopedEnv seed("ORLVANE_SEED", std::string(bad));
+    GenericField::seed_source = [] { return 1u; };
+    fixSeedFromEnvironment();
+    EXPECT_EQ(GenericField::seed_source(), 1u) << "'" << bad << "'";
+  }
+  GenericField::seed_source = saved;
+}
+
 }  // namespace
 }  // namespace orlvane

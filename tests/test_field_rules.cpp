@@ -1,4 +1,5 @@
 // The rules of play on small square boards drawn as text.
+#include "field/hex_field.h"
 #include "field/square_field.h"
 #include "support/board_fixture.h"
 #include "support/log_capture.h"
@@ -28,14 +29,14 @@ class FieldRules : public ::testing::Test {
   static void TearDownTestSuite() { SDL_Quit(); }
 
   void SetUp() override {
-    saved_clock_ = GenericField::time_source;
-    setClock(20240611);
+    saved_seed_ = GenericField::seed_source;
+    setSeed(20240611);
     drainAppEvents(event_type);
   }
-  void TearDown() override { GenericField::time_source = saved_clock_; }
+  void TearDown() override { GenericField::seed_source = saved_seed_; }
 
-  static void setClock(std::uint32_t seconds) {
-    GenericField::time_source = [seconds] { return seconds; };
+  static void setSeed(std::uint32_t seed) {
+    GenericField::seed_source = [seed] { return seed; };
   }
 
   // A game in progress on the drawn board: the first-click rules are behind it and no option
@@ -80,7 +81,7 @@ class FieldRules : public ::testing::Test {
   static inline Uint32 event_type = 0;
 
  private:
-  std::function<std::uint32_t()> saved_clock_;
+  std::function<std::uint32_t()> saved_seed_;
 };
 
 bool sameCells(const std::vector<Cell>& a, const std::vector<Cell>& b) {
@@ -167,7 +168,7 @@ TEST(MineCount, WorkedValuesPerLevelAndDensity) {
   }
 }
 
-TEST_F(FieldRules, UniformPlacementKeepsCountsAndRepeatsWithinOneSecond) {
+TEST_F(FieldRules, UniformPlacementKeepsCountsAndRepeatsForOneSeed) {
   struct Case {
     int columns, rows, level, density;
   };
@@ -183,11 +184,41 @@ TEST_F(FieldRules, UniformPlacementKeepsCountsAndRepeatsWithinOneSecond) {
     EXPECT_EQ(checkConsistency(*field), "");
     const BoardText first = boardText(*field);
     newGame(*field, c.level, c.density, 0);
-    EXPECT_EQ(boardText(*field), first) << "same second, same layout";
-    setClock(20240612);
+    EXPECT_EQ(boardText(*field), first) << "same seed, same layout";
+    setSeed(20240612);
     newGame(*field, c.level, c.density, 0);
-    EXPECT_NE(boardText(*field), first) << "the next second gives another layout";
-    setClock(20240611);
+    EXPECT_NE(boardText(*field), first) << "another seed gives another layout";
+    setSeed(20240611);
+  }
+}
+
+// Players deal again at once to get away from a bad start: games started within one second, as
+// fast as the loop allows, must each get a layout of their own, on both boards and distributions.
+TEST_F(FieldRules, TenNewGamesInOneSecondGiveTenLayouts) {
+  GenericField::seed_source = &GenericField::entropySeed;
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<GenericField>()> make;
+    int distribution;
+  };
+  const Case cases[] = {
+      {"square, uniform", [] { return emptyBoard(12, 10, event_type); }, 0},
+      {"square, a mine in each line", [] { return emptyBoard(12, 10, event_type); }, 1},
+      {"hexagonal",
+       // The window of the 12 x 10 settings.
+       [] { return std::make_unique<HexGameField>(239, 253, event_type, nullptr, false); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<GenericField> field = c.make();
+    std::set<std::vector<bool>> layouts;
+    for (int game = 0; game < 10; ++game) {
+      field->startNewGame(0, kNoDensity, false, false, false, 2, c.distribution, false);
+      std::vector<bool> mines;
+      for (const Cell& cell : field->cells) mines.push_back(cell.has_mine);
+      layouts.insert(mines);
+    }
+    EXPECT_EQ(layouts.size(), 10u);
   }
 }
 
@@ -205,14 +236,14 @@ TEST_F(FieldRules, PerLinePlacementPutsAMineInEveryRowAndColumn) {
     auto field = emptyBoard(c.columns, c.rows, event_type);
     for (std::uint32_t seed = 1; seed <= 20; ++seed) {
       SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows << " seed " << seed);
-      setClock(seed);
+      setSeed(seed);
       newGame(*field, c.level, c.density, 1);
       EXPECT_TRUE(everyLineHasAMine(*field)) << PrintedBoard{boardText(*field)};
       EXPECT_EQ(mineTotal(*field), mineCount(c.columns * c.rows, c.level, c.density));
       EXPECT_EQ(checkConsistency(*field), "");
     }
   }
-  setClock(7);
+  setSeed(7);
   auto field = emptyBoard(30, 16, event_type);
   newGame(*field, 2, kNoDensity, 1);
   EXPECT_EQ(mineTotal(*field), 129);
@@ -226,7 +257,7 @@ TEST_F(FieldRules, DistributionTwoChoosesEitherLayoutOverNewGames) {
   int uniform = 0;
   int uniform_full_with_distribution_0 = 0;
   for (std::uint32_t seed = 1; seed <= 40; ++seed) {
-    setClock(seed);
+    setSeed(seed);
     newGame(*field, 0, 750, 2);
     (everyLineHasAMine(*field) ? per_line : uniform) += 1;
     newGame(*field, 0, 750, 0);
@@ -245,7 +276,7 @@ TEST_F(FieldRules, DistributionTwoTakesThePerLineLayoutOnAnEvenDraw) {
   int odd_draws = 0;
   for (std::uint32_t second = 1; second <= 12; ++second) {
     SCOPED_TRACE(testing::Message() << "second " << second);
-    setClock(second);
+    setSeed(second);
     std::srand(second);
     const bool even = std::rand() % 2 == 0;
     (even ? even_draws : odd_draws) += 1;
@@ -278,7 +309,7 @@ TEST_F(FieldRules, FirstClickNeverLosesAndEasyStartOpensAnArea) {
   for (const Case& c : cases) {
     for (std::uint32_t seed = 1; seed <= 25; ++seed) {
       SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
-      setClock(seed);
+      setSeed(seed);
       newGame(*field, 2, kNoDensity, 0, c.easy_start);
       CellPos click{c.x, c.y};
       if (c.on_mine) {
@@ -350,7 +381,7 @@ TEST_F(FieldRules, FirstClickMovesMinesWithTheClockSeededDraws) {
     auto field = makeBoard(board, event_type);
     field->easy_start = c.easy_start;
     field->empty_rows_option = 2;
-    setClock(kSecond);
+    setSeed(kSecond);
 
     std::set<CellPos> expected = mineSet(*field);
     std::srand(kEarlierSeed);
@@ -888,7 +919,7 @@ TEST_F(FieldRules, RandomGamesKeepTheCountersTrue) {
   for (int game = 0; game < 400; ++game) {
     const CellPos size = sizes[game % 5];
     auto field = emptyBoard(size.x, size.y, event_type);
-    setClock(static_cast<std::uint32_t>(rng()));
+    setSeed(static_cast<std::uint32_t>(rng()));
     const int density = pick(0, 3) == 0 ? pick(750, 1500) : kNoDensity;
     field->startNewGame(pick(0, 2), density, pick(0, 1) == 1, pick(0, 1) == 1, pick(0, 1) == 1, pick(0, 2),
                         pick(0, 2), true);

@@ -146,12 +146,12 @@ class HexRules : public ::testing::Test {
     test::drainAppEvents(event_type);
   }
   void TearDown() override {
-    GenericField::time_source = saved_time_source;
+    GenericField::seed_source = saved_seed_source;
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
   }
 
   static Uint32 event_type;
-  std::function<std::uint32_t()> saved_time_source = GenericField::time_source;
+  std::function<std::uint32_t()> saved_seed_source = GenericField::seed_source;
 };
 
 Uint32 HexRules::event_type = 0;
@@ -254,7 +254,7 @@ TEST(HexMineCount, LevelsAndDensity) {
 }
 
 TEST_F(HexRules, PlacementLaysTheLevelsCountOnTheBoard) {
-  GenericField::time_source = [] { return 4242u; };
+  GenericField::seed_source = [] { return 4242u; };
   struct Case {
     int w, h, level, mines;
   };
@@ -271,7 +271,7 @@ TEST_F(HexRules, PlacementLaysTheLevelsCountOnTheBoard) {
 }
 
 TEST_F(HexRules, SquareBoardOptionsChangeNothing) {
-  GenericField::time_source = [] { return 77u; };
+  GenericField::seed_source = [] { return 77u; };
   Board reference(20, 10, event_type);
   reference.startNewGame(1, -1000, false, false, true, 2, 0, false);
   reference.openCell(nullptr, 10, 5);
@@ -411,7 +411,7 @@ TEST_F(HexRules, EasyStartFirstClickOpensAnArea) {
   const CellPos clicks[] = {{1, 2}, {7, 5}, {13, 9}, {2, 9}, {6, 1}, {3, 10}};
   int moved_any = 0;
   for (std::uint32_t seed = 1; seed <= 240; ++seed) {
-    GenericField::time_source = [seed] { return seed; };
+    GenericField::seed_source = [seed] { return seed; };
     const CellPos click = clicks[seed % std::size(clicks)];
     Board board(12, 10, event_type);
     board.startNewGame(2, seed % 2 == 0 ? 1500 : -1000, false, false, true, 0, 0, false);
@@ -439,7 +439,7 @@ TEST_F(HexRules, EasyStartFirstClickOpensAnArea) {
 TEST_F(HexRules, FirstClickOnAMineMovesItWithoutEasyStart) {
   int hits = 0;
   for (std::uint32_t seed = 1; seed <= 60; ++seed) {
-    GenericField::time_source = [seed] { return seed; };
+    GenericField::seed_source = [seed] { return seed; };
     Board board(20, 10, event_type);
     board.startNewGame(2, -1000, false, false, false, 0, 0, false);
     if (!board.cell(10, 5).has_mine) {
@@ -470,7 +470,7 @@ constexpr std::uint32_t kSecond = 1717171717;
 constexpr unsigned kEarlierSeed = 4242;  // where the generator stands before a move
 
 TEST_F(HexRules, PlacementDrawsFromTheClockColumnFirst) {
-  GenericField::time_source = [] { return kSecond; };
+  GenericField::seed_source = [] { return kSecond; };
   Board board(12, 10, event_type);
   std::srand(kEarlierSeed);
   board.startNewGame(0, -1000, false, false, false, 0, 0, false);
@@ -485,7 +485,7 @@ TEST_F(HexRules, PlacementDrawsFromTheClockColumnFirst) {
 
 TEST_F(HexRules, FirstClickMovesMinesWithTheClockSeededDraws) {
   // relocateMine reseeds with the clock; clearStartArea goes on from wherever the generator stands.
-  GenericField::time_source = [] { return kSecond; };
+  GenericField::seed_source = [] { return kSecond; };
   struct Case {
     const char* name;
     CellPos click;

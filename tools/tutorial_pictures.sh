@@ -1,24 +1,24 @@
 #!/usr/bin/env bash
 # Takes the tutorial's pictures (docs/images/) from real games, played under a private X server with
-# xdotool, so that counters, clock and board always agree. The game seeds its mine layouts from the
-# wall clock's seconds, which a small preloaded library holds at one instant (FIXED_TIME): every
-# game of a run lays out the same mines, so a first game lost on purpose shows where they are, and
-# the games that follow are played knowing it. The clock in the header runs as usual.
+# xdotool, so that counters, clock and board always agree. The game is started with its deals seeded
+# by one number (ORLVANE_SEED, from SEED here): every game of a run lays out the same mines, so a
+# first game lost on purpose shows where they are, and the games that follow are played knowing it.
+# The clock in the header runs as usual.
 # Usage: tools/tutorial_pictures.sh path/to/orlvane [output-folder]
-# The game must be built without sanitizers (build/ of tools/play.sh, build-release/ of
-# tools/test.sh): the preloaded library cannot come before the sanitizers' runtime. Needs what the
-# end-to-end tests need (Xvfb, xdotool, ImageMagick, python3 with PIL) and a C compiler.
+# Take the pictures with a build without sanitizers (build/ of tools/play.sh, build-release/ of
+# tools/test.sh), as players see it. Needs what the end-to-end tests need (Xvfb, xdotool,
+# ImageMagick, python3 with PIL).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 GAME="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 OUT="$(mkdir -p "${2:-$root/docs/images}" && cd "${2:-$root/docs/images}" && pwd)"
 ASSETS="$root/assets"
-FIXED_TIME="${FIXED_TIME:-1767225600}"
+SEED="${SEED:-1767225600}"
 source "$root/tools/lib/x_session.sh"
 source "$root/tools/lib/board_play.sh"
 start_x_server
 
-hold_time "$FIXED_TIME"
+fix_seed "$SEED"
 
 SHOT="$WORK/shot.png"
 COLS=20

@@ -2,8 +2,8 @@
 # End to end under a window manager: the key T opens the Best Times window, which takes the keyboard
 # and gives it back when Escape closes it, with no row marked; a game started and cut short by
 # closing the game is written to orlvane-records.ini beside orlvane.ini as played and lost, and the
-# player's own lines in that file survive the rewrite. Then a won game: with the wall clock's
-# seconds held at one instant (hold_time), every game of a run lays out the same mines, so a first
+# player's own lines in that file survive the rewrite. Then a won game: with the deals' seed fixed
+# (fix_seed), every game of a run lays out the same mines, so a first
 # game on a 12x10 board without the easy start is lost on purpose to see where they are, and the
 # next one, started with the same first click, opens every other cell (no hint, which would keep
 # the time out of the table). The Best Times window opens by itself with the new time's row marked
@@ -14,12 +14,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/x_session.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/wm.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/board_play.sh"
 start_x_server
-# The mine layouts of the won game's run are seeded from the held clock (see the header). The
-# sanitizers' runtime wants to come first among the libraries; the preloaded one only replaces
-# time(), which they leave alone. The header's clock runs on SDL's ticks, so the won game's time is
-# real.
-hold_time 1767225600
-export ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0"
+# The mine layouts of the won game's run come from a fixed seed (see the header); the won game's
+# time is real.
+fix_seed 1767225600
 GAME="$1"
 ASSETS="$2/assets"
 RECORDS="$WORK/home/orlvane-records.ini"

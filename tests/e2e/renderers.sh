@@ -10,12 +10,8 @@ start_x_server
 GAME="$1"
 ASSETS="$2/assets"
 
-# The mine layouts are seeded from the wall clock's seconds: a preloaded library holds time() at
-# one instant, so that both runs play the same board. (The clock in the header runs on SDL's ticks.)
-hold_time 1767225600
-# The sanitizers' runtime wants to come first among the libraries; the preloaded one only replaces
-# time(), which they leave alone.
-export ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0"
+# One seed for every deal, so that both runs play the same board.
+fix_seed 1767225600
 
 SHOT="$WORK/shot.png"
 shot() { screenshot "$win" "$SHOT"; }

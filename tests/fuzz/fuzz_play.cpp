@@ -162,11 +162,9 @@ class PlayFuzzer {
     config_path_ = configFilePath();
     // The settings window's warnings on the dummy driver would drown the report.
     SDL_LogSetAllPriority(SDL_LOG_PRIORITY_ERROR);
-    // Mine layouts and std::rand follow the seed instead of the time.
-    std::mt19937 clock(seed_ ^ 0x9E3779B9u);
-    GenericField::time_source = [clock]() mutable { return static_cast<std::uint32_t>(clock()); };
-    std::mt19937 deals(seed_ ^ 0x7F4A7C15u);
-    no_guess_seed_source = [deals]() mutable { return static_cast<std::uint32_t>(deals()); };
+    // Mine layouts, std::rand and the first-click deals follow the seed.
+    std::mt19937 seeds(seed_ ^ 0x9E3779B9u);
+    GenericField::seed_source = [seeds]() mutable { return static_cast<std::uint32_t>(seeds()); };
 
     const SDL_Point size = logicalSize(app_.settings.hex, app_.settings.width, app_.settings.height);
     if (!app_.init(app_.settings.hex, app_.settings.scale, size.x, size.y, app_.settings.blue)) {
@@ -215,8 +213,7 @@ class PlayFuzzer {
     // Processor time too: on a loaded machine the wall clock says more about the neighbours.
     const double cpu_seconds = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
     app_.cleanup();
-    GenericField::time_source = [] { return static_cast<std::uint32_t>(std::time(nullptr)); };
-    no_guess_seed_source = saved_deal_seeds_;
+    GenericField::seed_source = saved_seeds_;
     std::printf(
         "seed %u: %ld events in %.1f s (%.0f a second; %.1f s of processor time, %.0f a second), %ld board "
         "clicks, %ld first clicks, %ld games "
@@ -1157,7 +1154,7 @@ class PlayFuzzer {
   };
 
   std::mt19937 rng_;
-  const std::function<std::uint32_t()> saved_deal_seeds_ = no_guess_seed_source;
+  const std::function<std::uint32_t()> saved_seeds_ = GenericField::seed_source;
   std::uint32_t seed_;
   long events_;
   long heap_from_;

@@ -23,7 +23,7 @@ moved_on() {  # closed-before
   [ "$n" -lt "$1" ] || [ -n "$(mines_now)" ]
 }
 
-# With the wall clock held (hold_time), every game of a run lays out the same mines: after a first
+# With the deals' seed fixed (fix_seed), every game of a run lays out the same mines: after a first
 # click, covered cells are opened in reading order until one holds a mine, and MINES is set to the
 # mines the lost board shows.
 lose_to_see_the_mines() {

@@ -113,23 +113,10 @@ stop_x_server() {
   XVFB_PID=""
 }
 
-# Sets HOLD to the settings that start the game with the wall clock held at `seconds`: the mine
-# layouts are seeded from the clock's seconds, so every game of the run lays out the same mines.
-# A preloaded library replaces time() (the header's clock runs on SDL's ticks); it needs a C
-# compiler.
-hold_time() {  # seconds
-  cat > "$WORK/fixed_time.c" <<'EOF'
-#include <stdlib.h>
-#include <time.h>
-time_t time(time_t* out) {
-  const char* text = getenv("FIXED_TIME");
-  time_t now = text != NULL ? (time_t)strtoll(text, NULL, 10) : 0;
-  if (out != NULL) *out = now;
-  return now;
-}
-EOF
-  cc -shared -fPIC -O2 -o "$WORK/fixed_time.so" "$WORK/fixed_time.c"
-  HOLD=(LD_PRELOAD="$WORK/fixed_time.so" FIXED_TIME="$1")
+# Sets HOLD to the settings that start the game with every deal seeded by `seed` (ORLVANE_SEED), so
+# that every game of the run lays out the same mines.
+fix_seed() {  # seed
+  HOLD=(ORLVANE_SEED="$1")
 }
 
 # Writes the configuration file of the temporary HOME from the given "key = value" lines.
