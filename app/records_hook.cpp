@@ -19,7 +19,8 @@ namespace {
 GameKind kindOf(const GenericField& field) {
   GameKind kind;
   kind.hex = !field.isSquareBoard();
-  kind.width = field.columns;
+  // As the player sees it: a hexagonal board counts its columns, not its column pairs.
+  kind.width = field.columnsOnBoard();
   kind.height = field.rows;
   // The counter plus the flags: a no-guess board lays its mines only at the first click, and the
   // kind must be known before it (the key T on a fresh board).
