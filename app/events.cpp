@@ -72,6 +72,13 @@ void GameApp::dispatchEvent(const SDL_Event& event) {
       return;
     }
   }
+  if (blockedByBestTimes(event)) {
+    // The game waits behind the Best Times window: a click on it brings the window back up.
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+      best_times_window->raise();
+    }
+    return;
+  }
   if (onKeyboardEvent(event)) {
     return;
   }
@@ -189,6 +196,27 @@ void GameApp::handleDialogEvent(const SDL_Event& event) {
   applySettings(chosen);
   needs_redraw = true;
   if (!saved) show_message_box(window, SDL_MESSAGEBOX_WARNING, "Orlvane", failure.c_str());
+}
+
+bool GameApp::blockedByBestTimes(const SDL_Event& event) const {
+  // Only its input (keys, text and the mouse): its exposures, focus changes and close button go on
+  // as usual. The settings window leaves the main window playable.
+  if (!best_times_window) {
+    return false;
+  }
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTEDITING:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+      return true;
+    default:
+      return false;
+  }
 }
 
 SDL_Window* GameApp::modalWindow() const {

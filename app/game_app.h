@@ -115,8 +115,13 @@ class GameApp {
   void handleDialogEvent(const SDL_Event& event);
   // One event of the Best Times window; closes it, or clears its kind after the player confirms.
   void handleBestTimesEvent(const SDL_Event& event);
-  // The open modal window (settings or Best Times), or null: the main window takes no input while
-  // one is open, and its close waits for it.
+  // Ends a left press on the main window (header button or board) without acting, as one dragged
+  // away would end: a modal window that opens meanwhile takes its release.
+  void dropPressInProgress();
+  // Whether `event` is the main window's input, which a modal Best Times window keeps from it.
+  bool blockedByBestTimes(const SDL_Event& event) const;
+  // The open modal window (settings or Best Times), or null: while one is open the main window's
+  // close waits for it; the Best Times window also keeps the main window's input from it.
   SDL_Window* modalWindow() const;
   // Closes the open modal window, if any, and keeps its window hidden for the next one.
   void closeModalWindow();

@@ -13,8 +13,4 @@ using MessageBoxFn =
     std::function<void(SDL_Window* parent, Uint32 flags, const char* title, const char* text)>;
 extern MessageBoxFn show_message_box;  // test hook: defaults to SDL_ShowSimpleMessageBox
 
-// A question with Yes and No buttons; true for Yes. Escape and the close button answer No.
-using QuestionBoxFn = std::function<bool(SDL_Window* parent, const char* title, const char* text)>;
-extern QuestionBoxFn ask_yes_no;  // test hook: defaults to SDL_ShowMessageBox
-
 }  // namespace orlvane

@@ -19,7 +19,8 @@ namespace {
 GameKind kindOf(const GenericField& field) {
   GameKind kind;
   kind.hex = !field.isSquareBoard();
-  kind.width = field.columns;
+  // As the player sees it: a hexagonal board counts its columns, not its column pairs.
+  kind.width = field.columnsOnBoard();
   kind.height = field.rows;
   // The counter plus the flags: a no-guess board lays its mines only at the first click, and the
   // kind must be known before it (the key T on a fresh board).
@@ -68,21 +69,42 @@ void GameApp::openBestTimes() {
   best_times_key_ = recorded_game_.started ? recorded_game_.key : kindKey(kind);
   const RecordBook book = records_path.empty() ? RecordBook{} : loadRecords(records_path);
   const KindRecords* records = book.find(best_times_key_);
-  // The marked row is the game just won, while the board still shows it.
-  const std::size_t marked = recorded_game_.recorded && game_field->won ? last_record_place : 0;
+  // The marked row is the game just won, while the board still shows it; a win the hint helped
+  // has no row, and the window says why.
+  const bool just_won = recorded_game_.recorded && game_field->won;
+  const std::size_t marked = just_won ? last_record_place : 0;
+  const bool hint_used = just_won && game_field->helped;
+  // The window is modal: a press begun on the main window would never see its release.
+  dropPressInProgress();
   best_times_window = std::make_unique<BestTimesWindow>();
   if (!best_times_window->open(window, describeKind(kind), records ? *records : KindRecords{}, marked,
-                               std::exchange(kept_dialog_window_, nullptr))) {
+                               std::exchange(kept_dialog_window_, nullptr), hint_used)) {
     closeModalWindow();
   }
 }
 
+void GameApp::dropPressInProgress() {
+  face_button->tracking = false;
+  face_button->pressed = false;
+  settings_button->tracking = false;
+  settings_button->pressed = false;
+  GenericField& field = *game_field;
+  if (!field.left_press_pending && !field.chord_press_pending) {
+    return;
+  }
+  // Off the board first, as a press dragged away: the sunken cells come up and nothing opens.
+  field.onLeftDrag(renderer, -1000, -1000);
+  field.left_press_pending = false;
+  field.chord_press_pending = false;
+  field.face_state = field.won ? Won : (field.game_over ? Lost : Normal);
+  pushAppEvent(app_event_type, StateChanged);
+  needs_redraw = true;
+}
+
 void GameApp::handleBestTimesEvent(const SDL_Event& event) {
   const int result = best_times_window->processEvent(event);
-  if (result == BestTimesWindow::kResetAsked) {
-    if (ask_yes_no(best_times_window->window, "Best Times",
-                   "Clear the best times and statistics of this kind of game?") &&
-        !records_path.empty()) {
+  if (result == BestTimesWindow::kResetConfirmed) {
+    if (!records_path.empty()) {
       RecordBook book = loadRecords(records_path);
       book.reset(best_times_key_);
       std::string reason;

@@ -1,5 +1,5 @@
 // The Best Times window: a table of ten rows and four lines of statistics, built once per opening;
-// Reset rebuilds only the texts.
+// Reset asks its question in the window itself, with the same widgets, and rebuilds only the texts.
 #include "settings/best_times_window.h"
 
 #include "gfx/log.h"
@@ -28,6 +28,8 @@ constexpr int kRowHeight = 20;
 constexpr int kPlaceX = 34;
 constexpr int kTimeX = 70;
 constexpr int kDateX = 170;
+constexpr int kButtonWidth = 90;
+constexpr int kRingGap = 3;  // between the focused button and the ring around it
 
 std::u16string text(const std::string& s) {
   return widen(s);
@@ -73,6 +75,7 @@ void BestTimesWindow::release() {
   for (auto& l : place_labels) l.reset();
   for (auto& l : time_labels) l.reset();
   for (auto& l : date_labels) l.reset();
+  hint_note.reset();
   stats_bevel.reset();
   played_label.reset();
   won_label.reset();
@@ -80,6 +83,10 @@ void BestTimesWindow::release() {
   best_streak_label.reset();
   reset_button.reset();
   close_button.reset();
+  question_label.reset();
+  no_button.reset();
+  yes_button.reset();
+  focused_ = nullptr;
   font.reset();
   // Escape's key-down came here; without this the main window would see half a key press.
   SDL_FlushEvent(SDL_KEYDOWN);
@@ -93,7 +100,7 @@ SDL_Rect BestTimesWindow::rowRect(std::size_t place) const {
 }
 
 bool BestTimesWindow::open(SDL_Window* parent_window, const std::string& caption, const KindRecords& records,
-                           std::size_t marked, SDL_Window* kept) {
+                           std::size_t marked, SDL_Window* kept, bool hint_used) {
   parent = parent_window;
   // Only a first guess for the height: the window takes its real one from the caption before it is
   // shown.
@@ -111,9 +118,6 @@ bool BestTimesWindow::open(SDL_Window* parent_window, const std::string& caption
   // A kind with many rules takes three lines: the rest moves down below it.
   table_top_ = std::max(kTableTop, kind_caption->rect.y + kind_caption->height() + 8);
   const int table_height = static_cast<int>(kBestTimesKept) * kRowHeight + 12;
-  const int stats_top = table_top_ + table_height + 12;
-  const int buttons_top = stats_top + 2 * kRowHeight + 24;
-  const int height = buttons_top + 30 + kMargin;
   table_bevel = std::make_shared<UIBevel>(r, kMargin, table_top_, kWindowWidth - 2 * kMargin, table_height);
   for (std::size_t i = 0; i < kBestTimesKept; ++i) {
     const int y = rowRect(i + 1).y + 2;
@@ -123,17 +127,36 @@ bool BestTimesWindow::open(SDL_Window* parent_window, const std::string& caption
     time_labels[i] = std::make_shared<UILabel>(u"0 s", f, kTextColour, r, kTimeX, y, 0);
     date_labels[i] = std::make_shared<UILabel>(u"0000-00-00", f, kTextColour, r, kDateX, y, 0);
   }
-  stats_bevel =
-      std::make_shared<UIBevel>(r, kMargin, stats_top, kWindowWidth - 2 * kMargin, 2 * kRowHeight + 12);
+  // The one line under the table that says why a win just made is missing from it.
+  hint_note = std::make_shared<UILabel>(u"Hint used: this win is not timed.", f, kTextColour, r, kMargin,
+                                        table_top_ + table_height + 8, kWindowWidth - 2 * kMargin);
+  hint_note->align = 1;
+  hint_note->visible = hint_used;
+  const int stats_top =
+      hint_used ? hint_note->rect.y + hint_note->height() + 8 : table_top_ + table_height + 12;
+  const int stats_height = 2 * kRowHeight + 12;
+  const int buttons_top = stats_top + stats_height + 12;
+  const int height = buttons_top + 30 + kMargin;
+  stats_bevel = std::make_shared<UIBevel>(r, kMargin, stats_top, kWindowWidth - 2 * kMargin, stats_height);
   played_label = std::make_shared<UILabel>(u"0", f, kTextColour, r, kPlaceX, stats_top + 8, 0);
   won_label = std::make_shared<UILabel>(u"0", f, kTextColour, r, kWindowWidth / 2, stats_top + 8, 0);
   streak_label = std::make_shared<UILabel>(u"0", f, kTextColour, r, kPlaceX, stats_top + 8 + kRowHeight, 0);
   best_streak_label =
       std::make_shared<UILabel>(u"0", f, kTextColour, r, kWindowWidth / 2, stats_top + 8 + kRowHeight, 0);
   reset_button = std::make_shared<UIButton>(kResetId, u"Reset", f, kResetFace, kResetHover, corner_radius, r,
-                                            kMargin, buttons_top, 90);
+                                            kMargin, buttons_top, kButtonWidth);
   close_button = std::make_shared<UIButton>(kCloseId, u"Close", f, kCloseFace, kCloseHover, corner_radius, r,
-                                            kWindowWidth - kMargin - 90, buttons_top, 90);
+                                            kWindowWidth - kMargin - kButtonWidth, buttons_top, kButtonWidth);
+  // The question takes the statistics' frame, in the middle of its height.
+  question_label =
+      std::make_shared<UILabel>(u"Clear the best times and statistics of this kind of game?", f, kTextColour,
+                                r, kMargin + 8, stats_top, kWindowWidth - 2 * kMargin - 16);
+  question_label->rect.y = stats_top + (stats_height - question_label->height()) / 2;
+  // No where Reset was, so that a second click on Reset clears nothing; Yes in Reset's colour.
+  no_button = std::make_shared<UIButton>(kNoId, u"No", f, kCloseFace, kCloseHover, corner_radius, r, kMargin,
+                                         buttons_top, kButtonWidth);
+  yes_button = std::make_shared<UIButton>(kYesId, u"Yes", f, kResetFace, kResetHover, corner_radius, r,
+                                          kWindowWidth - kMargin - kButtonWidth, buttons_top, kButtonWidth);
 
   controls = std::make_unique<UIContainer>(window);
   controls->add(kind_caption.get());
@@ -143,6 +166,7 @@ bool BestTimesWindow::open(SDL_Window* parent_window, const std::string& caption
     controls->add(time_labels[i].get());
     controls->add(date_labels[i].get());
   }
+  controls->add(hint_note.get());
   controls->add(stats_bevel.get());
   controls->add(played_label.get());
   controls->add(won_label.get());
@@ -150,8 +174,14 @@ bool BestTimesWindow::open(SDL_Window* parent_window, const std::string& caption
   controls->add(best_streak_label.get());
   controls->add(reset_button.get());
   controls->add(close_button.get());
+  controls->add(question_label.get());
+  controls->add(no_button.get());
+  controls->add(yes_button.get());
+  pointer_ = SDL_Point{-1, -1};
+  setConfirming(false);
 
-  showModalWindow(window, renderer, kWindowWidth, height);
+  // Beside the main window, so that the board just won stays in sight.
+  showModalWindow(window, renderer, kWindowWidth, height, parent);
   focus_asked_ = false;
   // Drawn at the final size: a software renderer's surface is made again when its window is resized.
   show(records, marked);
@@ -168,8 +198,11 @@ void BestTimesWindow::show(const KindRecords& records, std::size_t marked) {
     setCaption(*time_labels[i], text(std::to_string(records.best[i].seconds) + " s"));
     setCaption(*date_labels[i], text(records.best[i].date));
   }
+  // Rounded to the nearest whole per cent, halves up: 2 of 3 is 67 %.
   const std::uint64_t rate =
-      records.played == 0 ? 0 : std::min<std::uint64_t>(100, records.won * 100 / records.played);
+      records.played == 0
+          ? 0
+          : std::min<std::uint64_t>(100, (records.won * 200 + records.played) / (2 * records.played));
   setCaption(*played_label, text("Played: " + std::to_string(records.played)));
   setCaption(*won_label, text("Won: " + std::to_string(records.won) + " (" + std::to_string(rate) + "%)"));
   setCaption(*streak_label, text("Streak: " + std::to_string(records.streak)));
@@ -181,19 +214,97 @@ int BestTimesWindow::processEvent(const SDL_Event& event) {
   assert(controls && "processEvent needs an open window");
   askFocusOnExposure(event, window, focus_asked_);
   if (event.type == SDL_QUIT ||
-      (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) ||
-      (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE)) {
+      (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
     return kClose;
   }
+  if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+    if (!confirming_) {
+      // On the release: the press came here, so its release must not reach the main window.
+      return event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE ? kClose : kStayOpen;
+    }
+    const int answer = questionKey(event);
+    redraw();
+    return answer;
+  }
+  if (event.type == SDL_MOUSEMOTION) pointer_ = SDL_Point{event.motion.x, event.motion.y};
   const bool left_release = event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT;
   const int fired = controls->dispatchEvent(event);
-  if (left_release && fired == kCloseId) return kClose;
-  if (left_release && fired == kResetId) {
-    redraw();  // the button comes up before the question is asked
-    return kResetAsked;
+  int answer = kStayOpen;
+  if (left_release) {
+    switch (fired) {
+      case kCloseId:
+        return kClose;
+      case kResetId:
+        setConfirming(true);
+        break;
+      case kNoId:
+        setConfirming(false);
+        break;
+      case kYesId:
+        setConfirming(false);
+        answer = kResetConfirmed;
+        break;
+      default:
+        break;
+    }
   }
   redraw();
+  return answer;
+}
+
+int BestTimesWindow::questionKey(const SDL_Event& event) {
+  const SDL_Keysym& key = event.key.keysym;
+  if (event.type == SDL_KEYDOWN) {
+    // The two buttons stand side by side: the arrows go to the one on their side, Tab to the other.
+    if (key.scancode == SDL_SCANCODE_LEFT) focused_ = no_button.get();
+    if (key.scancode == SDL_SCANCODE_RIGHT) focused_ = yes_button.get();
+    if (key.sym == SDLK_TAB) focused_ = focused_ == no_button.get() ? yes_button.get() : no_button.get();
+    return kStayOpen;
+  }
+  // Answered on the release, as Escape closes the window: the release of a key pressed here must
+  // not be left over for whatever comes next.
+  if (key.sym == SDLK_ESCAPE) {
+    setConfirming(false);
+    return kStayOpen;
+  }
+  if (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER || key.sym == SDLK_SPACE) {
+    const bool yes = focused_ == yes_button.get();
+    setConfirming(false);
+    return yes ? kResetConfirmed : kStayOpen;
+  }
   return kStayOpen;
+}
+
+void BestTimesWindow::setConfirming(bool on) {
+  confirming_ = on;
+  // No is the default: clearing a kind cannot be undone.
+  focused_ = on ? no_button.get() : nullptr;
+  question_label->visible = on;
+  for (UILabel* l : {played_label.get(), won_label.get(), streak_label.get(), best_streak_label.get()}) {
+    l->visible = !on;
+  }
+  no_button->visible = on;
+  yes_button->visible = on;
+  reset_button->visible = !on;
+  close_button->visible = !on;
+  // The press and release steps of the container do not look at visibility: a hidden button must
+  // hold no hover or press, and one shown under the pointer is hovered as motion would make it.
+  for (UIButton* b : {reset_button.get(), close_button.get(), no_button.get(), yes_button.get()}) {
+    b->pressed = false;
+    b->setHovered(b->visible && b->hitTest(pointer_.x, pointer_.y));
+  }
+}
+
+SDL_Rect BestTimesWindow::focusRing() const {
+  if (focused_ == nullptr) return SDL_Rect{};
+  const SDL_Rect r = focused_->rect;
+  return SDL_Rect{r.x - kRingGap, r.y - kRingGap, r.w + 2 * kRingGap, r.h + 2 * kRingGap};
+}
+
+void BestTimesWindow::raise() {
+  SDL_RaiseWindow(window);
+  // Only once the window could be seen: the server refuses the keyboard to a window it does not show.
+  if (focus_asked_) SDL_SetWindowInputFocus(window);
 }
 
 void BestTimesWindow::redraw() {
@@ -206,6 +317,11 @@ void BestTimesWindow::redraw() {
   }
   for (UIControl* control : controls->controls) {
     if (control->visible) control->draw();
+  }
+  if (focused_ != nullptr) {
+    const SDL_Rect ring = focusRing();
+    SDL_SetRenderDrawColor(renderer, kTextColour.r, kTextColour.g, kTextColour.b, kTextColour.a);
+    SDL_RenderDrawRect(renderer, &ring);
   }
   SDL_RenderPresent(renderer);
 }

@@ -19,11 +19,13 @@ class BestTimesWindow {
   // What processEvent answers.
   static constexpr int kStayOpen = -1;
   static constexpr int kClose = 0;
-  static constexpr int kResetAsked = 1;  // the caller confirms, resets the kind and calls show again
+  static constexpr int kResetConfirmed = 1;  // Yes to Reset: the caller resets the kind and calls show
 
   enum WidgetId {
     kCloseId = 1,
     kResetId = 2,
+    kYesId = 3,
+    kNoId = 4,
   };
 
   BestTimesWindow() = default;
@@ -31,23 +33,33 @@ class BestTimesWindow {
   BestTimesWindow(const BestTimesWindow&) = delete;
   BestTimesWindow& operator=(const BestTimesWindow&) = delete;
 
-  // Builds the window, modal for `parent`, with `caption` naming the kind, and shows it raised and
-  // with the keyboard; `kept` is a hidden window an earlier modal window handed back, shown again
-  // instead of a new one. `marked` (1 .. kBestTimesKept, 0 for none) is the row of a time just won.
-  // False when the window or its renderer cannot be made; the caller then destroys this.
+  // Builds the window, modal for `parent` and placed beside it where the screen has room, with
+  // `caption` naming the kind, and shows it raised and with the keyboard; `kept` is a hidden window
+  // an earlier modal window handed back, shown again instead of a new one. `marked` (1 ..
+  // kBestTimesKept, 0 for none) is the row of a time just won; `hint_used` adds the line that says a
+  // win just made with a hint has no time. False when the window or its renderer cannot be made; the
+  // caller then destroys this.
   bool open(SDL_Window* parent, const std::string& caption, const KindRecords& records, std::size_t marked,
-            SDL_Window* kept = nullptr);
+            SDL_Window* kept = nullptr, bool hint_used = false);
   // The table and statistics of `records`, with the row `marked` highlighted (0 for none).
   void show(const KindRecords& records, std::size_t marked);
   // One event of the window: kStayOpen (and the window redrawn), kClose for Close, Escape, the
-  // close button or quit, kResetAsked for Reset.
+  // close button or quit, kResetConfirmed for Yes to the question Reset asks in the window.
   int processEvent(const SDL_Event& event);
+  // Brings the window to the front with the keyboard: the main window takes no input meanwhile.
+  void raise();
   // Releases everything but the window, which it hides and returns, the keyboard back with the parent
   // (SettingsDialog::closeKeepingWindow says why the window must outlive the run).
   SDL_Window* closeKeepingWindow();
 
   // The band the row of `place` (1 .. kBestTimesKept) takes, in window coordinates.
   SDL_Rect rowRect(std::size_t place) const;
+  // Whether the window asks the Reset question (Yes and No in place of the statistics and buttons).
+  bool confirming() const { return confirming_; }
+  // The button Enter answers the question with (No until Tab or an arrow moves it).
+  const UIButton* focusedButton() const { return focused_; }
+  // The rectangle drawn around the focused button.
+  SDL_Rect focusRing() const;
 
   SDL_Window* window = nullptr;
   SDL_Window* parent = nullptr;  // not owned
@@ -58,6 +70,7 @@ class BestTimesWindow {
   std::array<std::shared_ptr<UILabel>, kBestTimesKept> place_labels;
   std::array<std::shared_ptr<UILabel>, kBestTimesKept> time_labels;
   std::array<std::shared_ptr<UILabel>, kBestTimesKept> date_labels;
+  std::shared_ptr<UILabel> hint_note;  // shown only after a win the hint helped
   std::shared_ptr<UIBevel> stats_bevel;
   std::shared_ptr<UILabel> played_label;
   std::shared_ptr<UILabel> won_label;
@@ -65,15 +78,26 @@ class BestTimesWindow {
   std::shared_ptr<UILabel> best_streak_label;
   std::shared_ptr<UIButton> reset_button;
   std::shared_ptr<UIButton> close_button;
+  // The Reset question, in the statistics' frame, with its answers where Reset and Close stand.
+  std::shared_ptr<UILabel> question_label;
+  std::shared_ptr<UIButton> no_button;
+  std::shared_ptr<UIButton> yes_button;
   std::unique_ptr<UIContainer> controls;
   std::size_t marked_place = 0;
 
  private:
   void release();
   void redraw();
+  // Shows the question (true) or the statistics and buttons (false).
+  void setConfirming(bool on);
+  // Escape and Enter answer the question, Tab and the arrows move between its two buttons.
+  int questionKey(const SDL_Event& event);
 
   bool focus_asked_ = false;
   int table_top_ = 0;  // below the caption, however many lines it takes
+  bool confirming_ = false;
+  const UIButton* focused_ = nullptr;
+  SDL_Point pointer_{-1, -1};  // the last pointer position in the window
 };
 
 // "Square 20 x 10, 44 mines", and the rules that make the kind, for the window's caption.

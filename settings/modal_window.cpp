@@ -3,6 +3,7 @@
 
 #include "gfx/log.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -43,9 +44,82 @@ bool openModalWindow(const char* what, const char* title, int width, int height,
   return true;
 }
 
-void showModalWindow(SDL_Window* window, SDL_Renderer* renderer, int width, int height) {
+namespace {
+
+// `value` moved into [low, high]; `low` when the range is empty (a window larger than the screen
+// keeps its top-left corner on it).
+int clampInto(int value, int low, int high) {
+  return std::max(low, std::min(value, high));
+}
+
+// The widths of a window's frame on each side; zeros where the system cannot tell.
+struct Frame {
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+};
+
+Frame frameOf(SDL_Window* window) {
+  Frame f;
+  if (SDL_GetWindowBordersSize(window, &f.top, &f.left, &f.bottom, &f.right) != 0) return Frame{};
+  return f;
+}
+
+// Puts `window` beside `other`, frames included. A window never shown has no frame yet: it is
+// taken to get one like `other`'s, the window manager decorating both alike.
+void moveBeside(SDL_Window* window, SDL_Window* other, int width, int height) {
+  SDL_Rect screen{};
+  const int display = SDL_GetWindowDisplayIndex(other);
+  if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &screen) != 0 || screen.w <= 0 || screen.h <= 0) {
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    return;
+  }
+  const Frame frame = frameOf(other);
+  SDL_Rect outer{};
+  SDL_GetWindowPosition(other, &outer.x, &outer.y);
+  SDL_GetWindowSize(other, &outer.w, &outer.h);
+  outer.x -= frame.left;
+  outer.y -= frame.top;
+  outer.w += frame.left + frame.right;
+  outer.h += frame.top + frame.bottom;
+  const SDL_Point at = placeBeside(
+      screen, outer, SDL_Point{width + frame.left + frame.right, height + frame.top + frame.bottom});
+  // SDL puts the window's area where it is told, inside the frame, once it knows the frame; where
+  // it does not yet (a window never shown), the window manager puts the frame itself there.
+  const Frame own = frameOf(window);
+  SDL_SetWindowPosition(window, at.x + own.left, at.y + own.top);
+}
+
+}  // namespace
+
+SDL_Point placeBeside(const SDL_Rect& screen, const SDL_Rect& other, SDL_Point size) {
+  const int right_most = screen.x + screen.w - size.x;
+  const int bottom_most = screen.y + screen.h - size.y;
+  const auto fits = [&](SDL_Point p) {
+    return p.x >= screen.x && p.x <= right_most && p.y >= screen.y && p.y <= bottom_most;
+  };
+  const int level_y = clampInto(other.y, screen.y, bottom_most);
+  const int level_x = clampInto(other.x, screen.x, right_most);
+  const SDL_Point choices[] = {
+      {other.x + other.w + kBesideGap, level_y},  // right
+      {other.x - kBesideGap - size.x, level_y},   // left
+      {level_x, other.y + other.h + kBesideGap},  // below
+  };
+  for (const SDL_Point& p : choices) {
+    if (fits(p)) return p;
+  }
+  return {clampInto(other.x + (other.w - size.x) / 2, screen.x, right_most),
+          clampInto(other.y + (other.h - size.y) / 2, screen.y, bottom_most)};
+}
+
+void showModalWindow(SDL_Window* window, SDL_Renderer* renderer, int width, int height, SDL_Window* beside) {
   SDL_SetWindowSize(window, width, height);
-  SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  if (beside != nullptr) {
+    moveBeside(window, beside, width, height);
+  } else {
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
   SDL_ShowWindow(window);
   // A window manager may map a new window behind the active one or leave it without the keyboard:
   // then Escape would go to the main window and the first click would only focus the window.

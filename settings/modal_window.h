@@ -28,10 +28,22 @@ static_assert(kModalWindowFlags == 0x22608, "the dialogs' window flags");
 bool openModalWindow(const char* what, const char* title, int width, int height, SDL_Window* parent,
                      SDL_Window* kept, SDL_Window*& window, SDL_Renderer*& renderer, int& corner_radius);
 
-// Sizes `window` to `width` by `height`, centres it and shows it raised; where the display packs
+// Sizes `window` to `width` by `height` and shows it raised: beside `beside` where the screen has
+// room for it (placeBeside), or centred on the screen when `beside` is null. Where the display packs
 // more pixels into each window pixel, `renderer` scales the drawing up to fill the window. The
 // caller asks for the keyboard at the first exposure (askFocusOnExposure).
-void showModalWindow(SDL_Window* window, SDL_Renderer* renderer, int width, int height);
+void showModalWindow(SDL_Window* window, SDL_Renderer* renderer, int width, int height,
+                     SDL_Window* beside = nullptr);
+
+// The gap between a window placed beside another and that other, in screen pixels.
+inline constexpr int kBesideGap = 8;
+
+// Where a window of outer size `size` (frame included) goes so that it hides none of `other` (its
+// outer rectangle): to its right, else to its left, else below it, wherever the whole window fits on
+// `screen` (the display's usable area), kBesideGap away and level with its top (or its left edge,
+// below it) as far as the screen allows; otherwise over `other`'s centre. Never off the screen: a
+// window larger than it goes to its top-left corner. Returns the outer top-left corner.
+SDL_Point placeBeside(const SDL_Rect& screen, const SDL_Rect& other, SDL_Point size);
 
 // Gives `window` the keyboard at its first exposure after it was shown (`asked` false until then):
 // the server gives the keyboard only to a window it shows, which a window manager may do some time

@@ -7,6 +7,10 @@
 //   best_streak = 3
 //   time = 87 2026-12-17
 //
+// A hexagonal kind names the columns the board shows and none of the square board's two rules:
+// "[hexagonal 19x10 mines=33 easy_start=1 no_guess=0 auto_flags=0]". Older files named it otherwise;
+// their sections are read under today's names (currentKindKey).
+//
 // The file is read like the settings: each bad line costs itself alone and is reported once with
 // its number, and a damaged file is kept as ".bak" before the game first replaces it.
 #include "settings/records.h"
@@ -19,6 +23,7 @@
 #include <exception>
 #include <iostream>
 #include <set>
+#include <utility>
 
 namespace orlvane {
 
@@ -87,6 +92,28 @@ std::size_t insertTime(std::vector<BestTime>& best, const BestTime& time) {
   return place + 1;
 }
 
+std::vector<std::string_view> split(std::string_view s, char separator) {
+  std::vector<std::string_view> parts;
+  for (std::size_t at = 0;;) {
+    const std::size_t next = s.find(separator, at);
+    parts.push_back(s.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at));
+    if (next == std::string_view::npos) return parts;
+    at = next + 1;
+  }
+}
+
+// Two sections that name one kind become one (RecordBook::fromText says how).
+void mergeRecords(KindRecords& into, KindRecords&& from) {
+  into.best.insert(into.best.end(), from.best.begin(), from.best.end());
+  std::stable_sort(into.best.begin(), into.best.end(), ranksBefore);
+  if (into.best.size() > kBestTimesKept) into.best.resize(kBestTimesKept);
+  into.played = std::min(into.played + from.played, kMaxCount);
+  into.won = std::min(into.won + from.won, kMaxCount);
+  into.streak = std::min(into.streak, from.streak);
+  into.best_streak = std::max(into.best_streak, from.best_streak);
+  for (std::string& line : from.other_lines) into.other_lines.push_back(std::move(line));
+}
+
 void reportRejected(const RecordsReadReport& report, const std::string& source) {
   const std::string name = escapeForMessage(source, kPathLimit);
   for (const std::string& line : report.first_rejected) {
@@ -101,14 +128,50 @@ void reportRejected(const RecordsReadReport& report, const std::string& source) 
 }  // namespace
 
 std::string kindKey(const GameKind& kind) {
-  // The hexagonal board has neither rule: its kinds must not split over values it never reads.
-  const int lines = kind.hex ? 2 : kind.empty_rows_option;
-  const int distribution = kind.hex ? 0 : kind.distribution;
-  return std::string(kind.hex ? "hexagonal " : "square ") + std::to_string(kind.width) + "x" +
-         std::to_string(kind.height) + " mines=" + std::to_string(kind.mines) +
-         " easy_start=" + (kind.easy_start ? "1" : "0") + " no_guess=" + (kind.no_guess ? "1" : "0") +
-         " auto_flags=" + (kind.auto_flags ? "1" : "0") + " distribution=" + std::to_string(distribution) +
-         " lines=" + std::to_string(lines);
+  std::string key = std::string(kind.hex ? "hexagonal " : "square ") + std::to_string(kind.width) + "x" +
+                    std::to_string(kind.height) + " mines=" + std::to_string(kind.mines) +
+                    " easy_start=" + (kind.easy_start ? "1" : "0") +
+                    " no_guess=" + (kind.no_guess ? "1" : "0") +
+                    " auto_flags=" + (kind.auto_flags ? "1" : "0");
+  if (!kind.hex) {
+    key += " distribution=" + std::to_string(kind.distribution) +
+           " lines=" + std::to_string(kind.empty_rows_option);
+  }
+  return key;
+}
+
+std::string currentKindKey(std::string_view key) {
+  // Earlier versions named a hexagonal kind by its column pairs C (the board shows 2C - 1 columns)
+  // and gave it the square board's two rules:
+  // "hexagonal 10x10 mines=33 easy_start=1 no_guess=0 auto_flags=0 distribution=0 lines=2".
+  const auto fields = split(key, ' ');
+  constexpr std::uint64_t kLargest = 9999;  // past any board, small enough not to overflow
+  std::uint64_t pairs = 0;
+  std::uint64_t rows = 0;
+  std::uint64_t value = 0;
+  const auto flag = [&](std::string_view field, std::string_view name, std::uint64_t max) {
+    return field.substr(0, name.size()) == name && parseCount(field.substr(name.size()), max, value);
+  };
+  GameKind kind;
+  kind.hex = true;
+  if (fields.size() != 8 || fields[0] != "hexagonal") return std::string(key);
+  const std::size_t times = fields[1].find('x');
+  if (times == std::string_view::npos || !parseCount(fields[1].substr(0, times), kLargest, pairs) ||
+      pairs == 0 || !parseCount(fields[1].substr(times + 1), kLargest, rows)) {
+    return std::string(key);
+  }
+  if (!flag(fields[2], "mines=", kLargest)) return std::string(key);
+  kind.mines = static_cast<int>(value);
+  if (!flag(fields[3], "easy_start=", 1)) return std::string(key);
+  kind.easy_start = value != 0;
+  if (!flag(fields[4], "no_guess=", 1)) return std::string(key);
+  kind.no_guess = value != 0;
+  if (!flag(fields[5], "auto_flags=", 1)) return std::string(key);
+  kind.auto_flags = value != 0;
+  if (!flag(fields[6], "distribution=", 2) || !flag(fields[7], "lines=", 2)) return std::string(key);
+  kind.width = static_cast<int>(2 * pairs - 1);
+  kind.height = static_cast<int>(rows);
+  return kindKey(kind);
 }
 
 bool ranksBefore(const BestTime& a, const BestTime& b) {
@@ -211,7 +274,27 @@ RecordBook RecordBook::fromText(std::string_view text, RecordsReadReport* report
     if (name == "streak") section->streak = count;
     if (name == "best_streak") section->best_streak = count;
   }
+  book.renameOldKinds();
   return book;
+}
+
+void RecordBook::renameOldKinds() {
+  for (auto it = kinds_.begin(); it != kinds_.end();) {
+    std::string key = currentKindKey(it->first);
+    if (key == it->first) {
+      ++it;
+      continue;
+    }
+    KindRecords old = std::move(it->second);
+    it = kinds_.erase(it);
+    // Today's name sorts before or after the old one: a section visited again is already current.
+    const auto [at, fresh] = kinds_.try_emplace(std::move(key));
+    if (fresh) {
+      at->second = std::move(old);
+    } else {
+      mergeRecords(at->second, std::move(old));
+    }
+  }
 }
 
 std::string RecordBook::toText() const {

@@ -20,11 +20,11 @@ constexpr int kMaxSeconds = 99999;
 
 // What the player must solve: two games of one kind are races on the same terms. The looks
 // (question marks, chording, scale, colour, sound) do not change the puzzle and are left out. The
-// completed-lines rule exists only on the square board; the hexagonal board's kind always says 2
-// ("neither") for it, and the mine distribution is the square board's too (0 on the hexagonal one).
+// mine distribution and the completed-lines rule exist only on the square board: a hexagonal kind
+// names neither.
 struct GameKind {
   bool hex = false;
-  int width = 0;  // cells across as the board counts them (columns; column pairs on the hexagonal board)
+  int width = 0;  // the columns the board shows (a hexagonal board of an even width shows the next odd one)
   int height = 0;
   int mines = 0;
   bool easy_start = false;
@@ -35,8 +35,14 @@ struct GameKind {
 };
 
 // The section name of a kind, e.g. "square 30x16 mines=99 easy_start=1 no_guess=0 auto_flags=0
-// distribution=0 lines=2": every field, so that no two kinds share a table.
+// distribution=0 lines=2" or "hexagonal 19x10 mines=33 easy_start=1 no_guess=0 auto_flags=0": every
+// field the board reads, so that no two kinds share a table and no board splits over one it ignores.
 std::string kindKey(const GameKind& kind);
+
+// The name this version gives the kind that a section of an older file names: the hexagonal board's
+// old names (its column pairs for its width, and the square board's two rules) become today's;
+// every other name is returned as it is.
+std::string currentKindKey(std::string_view key);
 
 struct BestTime {
   int seconds = 0;
@@ -72,7 +78,10 @@ class RecordBook {
   // Reads the text of a records file. A line that cannot be read (no "=", a value out of its
   // bounds, a count given twice in one section, a section name that is not one printable line) is
   // thrown away alone and noted in `report`; the lines under a bad section name are thrown away
-  // with it, since no kind can be told for them.
+  // with it, since no kind can be told for them. A section under an older name (currentKindKey)
+  // is read under today's, and sections that now name one kind are merged: their best times as the
+  // table orders them, the sums of played and won, the better best streak, and the smaller current
+  // streak (the only one sure to be a run of wins up to the last game, whichever was played last).
   static RecordBook fromText(std::string_view text, RecordsReadReport* report = nullptr);
   std::string toText() const;
 
@@ -88,6 +97,9 @@ class RecordBook {
   void reset(const std::string& key);
 
  private:
+  // Reads the sections under older names under today's (currentKindKey), merging where they meet.
+  void renameOldKinds();
+
   std::vector<std::string> preamble_;
   std::map<std::string, KindRecords> kinds_;
 };

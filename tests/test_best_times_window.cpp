@@ -1,10 +1,12 @@
 // The Best Times window driven in-process: its table, its marked row and statistics by pixels and
 // captions, and its buttons and keys.
 #include "settings/best_times_window.h"
+#include "settings/modal_window.h"
 #include "support/modal_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +56,30 @@ class BestTimesWindowTest : public test::ModalWindowFixture {
     EXPECT_EQ(window->processEvent(mouse(SDL_MOUSEBUTTONDOWN, control)), BestTimesWindow::kStayOpen);
     return window->processEvent(mouse(SDL_MOUSEBUTTONUP, control));
   }
+  int key(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = SDL_GetWindowID(window->window);
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = scancode;
+    return window->processEvent(e);
+  }
+  // A key pressed and released: the answer of the release.
+  int tap(SDL_Keycode sym, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN) {
+    EXPECT_EQ(key(SDL_KEYDOWN, sym, scancode), BestTimesWindow::kStayOpen);
+    return key(SDL_KEYUP, sym, scancode);
+  }
+  // Whether any pixel of `r` differs from the window's background.
+  bool inked(const SDL_Rect& r) {
+    std::vector<Uint32> px(static_cast<std::size_t>(r.w * r.h));
+    EXPECT_EQ(SDL_RenderReadPixels(window->renderer, &r, SDL_PIXELFORMAT_ARGB8888, px.data(), r.w * 4), 0);
+    for (const Uint32 p : px) {
+      if (p != kBackground) return true;
+    }
+    return false;
+  }
+  static constexpr Uint32 kBackground = 0xFFEBEBEBu;
+
   // The colour of one pixel of what the window shows now.
   Uint32 pixel(int x, int y) {
     Uint32 value = 0;
@@ -96,7 +122,7 @@ TEST_F(BestTimesWindowTest, TheTableShowsEachTimeInItsRowWithTheNewOneMarked) {
     }
   }
   EXPECT_EQ(narrow(window->played_label->text), "Played: 3");
-  EXPECT_EQ(narrow(window->won_label->text), "Won: 2 (66%)");
+  EXPECT_EQ(narrow(window->won_label->text), "Won: 2 (67%)");
   EXPECT_EQ(narrow(window->streak_label->text), "Streak: 1");
   EXPECT_EQ(narrow(window->best_streak_label->text), "Best streak: 2");
   EXPECT_TRUE(contains(whole, window->close_button->rect));
@@ -139,9 +165,8 @@ TEST_F(BestTimesWindowTest, ALongCaptionPushesTheTableDownAndTheWindowGrows) {
   EXPECT_GE(h, window->close_button->rect.y + window->close_button->rect.h);
 }
 
-TEST_F(BestTimesWindowTest, CloseAndEscapeCloseAndResetAsks) {
+TEST_F(BestTimesWindowTest, CloseAndEscapeClose) {
   open(0);
-  EXPECT_EQ(click(*window->reset_button), BestTimesWindow::kResetAsked);
   EXPECT_EQ(click(*window->close_button), BestTimesWindow::kClose);
   SDL_Event key{};
   key.type = SDL_KEYDOWN;
@@ -155,8 +180,199 @@ TEST_F(BestTimesWindowTest, CloseAndEscapeCloseAndResetAsks) {
   ASSERT_NE(kept, nullptr);
   EXPECT_NE(SDL_GetWindowFlags(kept) & SDL_WINDOW_HIDDEN, 0u);
   window = std::make_unique<BestTimesWindow>();
-  ASSERT_TRUE(window->open(parent, "Hexagonal 10 x 12, 20 mines", records, 0, kept));
+  ASSERT_TRUE(window->open(parent, "Hexagonal 19 x 12, 20 mines", records, 0, kept));
   EXPECT_EQ(window->window, kept);
+}
+
+TEST_F(BestTimesWindowTest, TheWinRateIsRoundedToTheNearestPercent) {
+  struct Case {
+    std::uint64_t played;
+    std::uint64_t won;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {3, 2, "Won: 2 (67%)"},       {3, 1, "Won: 1 (33%)"},
+      {8, 1, "Won: 1 (13%)"},  // 12.5 goes up
+      {200, 1, "Won: 1 (1%)"},      {201, 1, "Won: 1 (0%)"},
+      {0, 0, "Won: 0 (0%)"},        {7, 7, "Won: 7 (100%)"},
+      {199, 198, "Won: 198 (99%)"}, {kMaxCount, kMaxCount - 1, "Won: 999999999998 (100%)"},
+  };
+  open(0);
+  for (const Case& c : cases) {
+    KindRecords k;
+    k.played = c.played;
+    k.won = c.won;
+    window->show(k, 0);
+    EXPECT_EQ(narrow(window->won_label->text), c.caption) << c.played << " " << c.won;
+  }
+}
+
+TEST_F(BestTimesWindowTest, AHelpedWinAddsOneLineUnderTheTable) {
+  open(0);
+  int plain_w = 0, plain_h = 0;
+  SDL_GetWindowSize(window->window, &plain_w, &plain_h);
+  EXPECT_FALSE(window->hint_note->visible);
+  const SDL_Rect table = window->table_bevel->rect;
+  const SDL_Rect below_table{table.x, table.y + table.h + 2, table.w,
+                             window->stats_bevel->rect.y - table.y - table.h - 4};
+  EXPECT_FALSE(inked(below_table));
+
+  window = std::make_unique<BestTimesWindow>();
+  ASSERT_TRUE(window->open(parent, "Square 20 x 10, 44 mines", records, 0, nullptr, /*hint_used=*/true));
+  const UILabel& note = *window->hint_note;
+  ASSERT_TRUE(note.visible);
+  EXPECT_EQ(narrow(note.text), "Hint used: this win is not timed.");
+  const SDL_Rect note_rect{note.rect.x, note.rect.y, note.width(), note.height()};
+  // One line, between the table and the statistics, which move down for it, and drawn.
+  EXPECT_LT(note.height(), 2 * 14);
+  EXPECT_GE(note_rect.y, table.y + table.h);
+  EXPECT_LE(note_rect.y + note_rect.h, window->stats_bevel->rect.y);
+  EXPECT_TRUE(inked(note_rect));
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window->window, &w, &h);
+  EXPECT_EQ(w, plain_w);
+  EXPECT_GT(h, plain_h);
+  EXPECT_GE(h, window->close_button->rect.y + window->close_button->rect.h);
+}
+
+TEST_F(BestTimesWindowTest, ResetAsksInTheWindowWithNoAsTheDefault) {
+  open(0);
+  const auto ask = [&] {
+    EXPECT_EQ(click(*window->reset_button), BestTimesWindow::kStayOpen);
+    EXPECT_TRUE(window->confirming());
+  };
+  ask();
+  // The question takes the statistics' place, and No and Yes those of Reset and Close.
+  EXPECT_TRUE(window->question_label->visible);
+  EXPECT_FALSE(window->played_label->visible);
+  EXPECT_FALSE(window->reset_button->visible);
+  EXPECT_FALSE(window->close_button->visible);
+  EXPECT_TRUE(window->no_button->visible);
+  EXPECT_TRUE(window->yes_button->visible);
+  EXPECT_TRUE(contains(window->stats_bevel->rect, window->question_label->rect));
+  EXPECT_TRUE(inked(window->question_label->rect));
+  EXPECT_EQ(window->focusedButton(), window->no_button.get());
+  // The ring around No is drawn, and none around Yes.
+  const SDL_Rect ring = window->focusRing();
+  EXPECT_TRUE(contains(ring, window->no_button->rect));
+  EXPECT_EQ(pixel(ring.x + ring.w / 2, ring.y), 0xFF141414u);
+  const SDL_Rect yes = window->yes_button->rect;
+  EXPECT_EQ(pixel(yes.x + yes.w / 2, yes.y - 3), kBackground);
+  // A second click where Reset stands answers No.
+  EXPECT_EQ(window->no_button->rect.x, window->reset_button->rect.x);
+  EXPECT_EQ(click(*window->reset_button), BestTimesWindow::kStayOpen);
+  EXPECT_FALSE(window->confirming());
+
+  struct Case {
+    const char* what;
+    std::function<int()> answer;
+    int result;
+  };
+  const Case cases[] = {
+      {"Escape", [this] { return tap(SDLK_ESCAPE); }, BestTimesWindow::kStayOpen},
+      {"Enter on the default", [this] { return tap(SDLK_RETURN); }, BestTimesWindow::kStayOpen},
+      {"No", [this] { return click(*window->no_button); }, BestTimesWindow::kStayOpen},
+      {"Yes", [this] { return click(*window->yes_button); }, BestTimesWindow::kResetConfirmed},
+      {"Tab, then Enter",
+       [this] {
+         key(SDL_KEYDOWN, SDLK_TAB);
+         return tap(SDLK_KP_ENTER);
+       },
+       BestTimesWindow::kResetConfirmed},
+      {"Tab twice, then Enter",
+       [this] {
+         key(SDL_KEYDOWN, SDLK_TAB);
+         key(SDL_KEYDOWN, SDLK_TAB);
+         return tap(SDLK_RETURN);
+       },
+       BestTimesWindow::kStayOpen},
+      {"Right, then Space",
+       [this] {
+         key(SDL_KEYDOWN, SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+         return tap(SDLK_SPACE);
+       },
+       BestTimesWindow::kResetConfirmed},
+      {"Right, Left, then Enter",
+       [this] {
+         key(SDL_KEYDOWN, SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+         key(SDL_KEYDOWN, SDLK_LEFT, SDL_SCANCODE_LEFT);
+         return tap(SDLK_RETURN);
+       },
+       BestTimesWindow::kStayOpen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ask();
+    EXPECT_EQ(c.answer(), c.result);
+    // Answered either way, the window shows its statistics and buttons again.
+    EXPECT_FALSE(window->confirming());
+    EXPECT_TRUE(window->played_label->visible);
+    EXPECT_TRUE(window->close_button->visible);
+    EXPECT_FALSE(window->no_button->visible);
+    EXPECT_EQ(window->focusedButton(), nullptr);
+  }
+
+  // Escape closes the window once the question is answered.
+  EXPECT_EQ(tap(SDLK_ESCAPE), BestTimesWindow::kClose);
+  // The window's close button while it asks closes without clearing anything.
+  ask();
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.windowID = SDL_GetWindowID(window->window);
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  EXPECT_EQ(window->processEvent(close), BestTimesWindow::kClose);
+}
+
+TEST(BestTimesPlace, BesideTheMainWindowWhereTheScreenHasRoomElseOverItsCentre) {
+  struct Case {
+    const char* what;
+    SDL_Rect screen;
+    SDL_Rect main;
+    SDL_Point size;
+    SDL_Point at;
+  };
+  const SDL_Rect full{0, 0, 1920, 1200};
+  const SDL_Point times{302, 420};
+  const Case cases[] = {
+      {"right, level with the top", full, {100, 100, 466, 510}, times, {574, 100}},
+      {"right before left, both with room", full, {700, 100, 466, 510}, times, {1174, 100}},
+      {"left when the right has no room", full, {1500, 100, 466, 510}, times, {1190, 100}},
+      {"below when neither side has room", {0, 0, 800, 1200}, {100, 100, 466, 510}, times, {100, 618}},
+      {"below, kept on the screen sideways", {0, 0, 600, 1200}, {305, 100, 280, 300}, times, {298, 408}},
+      {"over the centre when nothing has room", {0, 0, 800, 900}, {100, 100, 466, 510}, times, {182, 145}},
+      {"over the centre, kept on the screen", {0, 0, 800, 900}, {300, 500, 500, 400}, times, {399, 480}},
+      {"larger than the screen: its top-left corner", {0, 0, 300, 400}, {0, 0, 200, 200}, times, {0, 0}},
+      {"beside, moved up to stay on the screen", {0, 0, 1920, 1080}, {100, 800, 466, 250}, times, {574, 660}},
+      {"a screen that does not start at 0", {1920, 24, 1280, 1000}, {1930, 30, 466, 510}, times, {2404, 30}},
+      {"left edge of that screen", {1920, 24, 1280, 1000}, {2700, 30, 466, 510}, times, {2390, 30}},
+      {"a main window partly off the screen", full, {-200, -50, 466, 510}, times, {274, 0}},
+      {"exactly fills the room on the right", {0, 0, 876, 1200}, {100, 100, 466, 510}, times, {574, 100}},
+      {"one pixel short on the right: below", {0, 0, 875, 1200}, {100, 100, 466, 510}, times, {100, 618}},
+  };
+  for (const Case& c : cases) {
+    const SDL_Point at = placeBeside(c.screen, c.main, c.size);
+    EXPECT_EQ(at.x, c.at.x) << c.what;
+    EXPECT_EQ(at.y, c.at.y) << c.what;
+    // Never off the screen.
+    const SDL_Rect placed{at.x, at.y, c.size.x, c.size.y};
+    if (c.size.x <= c.screen.w && c.size.y <= c.screen.h) {
+      EXPECT_TRUE(contains(c.screen, placed)) << c.what;
+    }
+  }
+}
+
+TEST_F(BestTimesWindowTest, OpensBesideItsMainWindow) {
+  SDL_Rect screen{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &screen), 0) << SDL_GetError();
+  SDL_SetWindowSize(parent, 240, 200);
+  SDL_SetWindowPosition(parent, screen.x + 10, screen.y + 20);
+  open(0);
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window->window, &x, &y);
+  SDL_GetWindowSize(window->window, &w, &h);
+  ASSERT_LE(screen.x + 10 + 240 + kBesideGap + w, screen.x + screen.w) << "a screen too small for this test";
+  EXPECT_EQ(x, screen.x + 10 + 240 + kBesideGap);
+  EXPECT_EQ(y, screen.y + 20);
 }
 
 TEST(BestTimesCaption, NamesTheBoardAndTheRulesOfTheKind) {
@@ -166,13 +382,13 @@ TEST(BestTimesCaption, NamesTheBoardAndTheRulesOfTheKind) {
   };
   GameKind plain{false, 20, 10, 44, false, false, false, 0, 2};
   GameKind ruled{false, 30, 16, 99, true, true, true, 1, 0};
-  GameKind hex{true, 10, 12, 20, true, false, false, 2, 1};
+  GameKind hex{true, 19, 12, 20, true, false, false, 2, 1};
   const Case cases[] = {
       {plain, "Square 20 x 10, 44 mines"},
       {ruled,
        "Square 30 x 16, 99 mines, easy start, no guessing, automatic flags, a mine in each line, "
        "safe-marked lines"},
-      {hex, "Hexagonal 10 x 12, 20 mines, easy start"},
+      {hex, "Hexagonal 19 x 12, 20 mines, easy start"},
   };
   for (const Case& c : cases) EXPECT_EQ(describeKind(c.kind), c.caption);
 }

@@ -59,13 +59,128 @@ TEST(RecordsKind, EveryFieldThatChangesThePuzzleMakesAnotherKind) {
     EXPECT_TRUE(keys.insert(kindKey(k)).second) << c.what << " shares a key: " << kindKey(k);
   }
 
-  // The hexagonal board reads neither the line rule nor the distribution: they split none of its kinds.
+  // The hexagonal board reads neither the line rule nor the distribution: its kinds name neither.
   GameKind hex = base;
   hex.hex = true;
+  hex.width = 19;
+  hex.height = 10;
+  hex.mines = 33;
+  EXPECT_EQ(kindKey(hex), "hexagonal 19x10 mines=33 easy_start=0 no_guess=0 auto_flags=0");
   GameKind hex_other = hex;
   hex_other.empty_rows_option = 1;
   hex_other.distribution = 2;
-  EXPECT_EQ(kindKey(hex), kindKey(hex_other));
+  EXPECT_EQ(kindKey(hex_other), kindKey(hex));
+}
+
+TEST(RecordsKind, OlderNamesOfTheHexagonalBoardBecomeTodaysAndNoOtherNameChanges) {
+  struct Case {
+    const char* old_key;
+    const char* key;
+  };
+  const Case cases[] = {
+      // Column pairs C were the width: the board showed 2C - 1 columns.
+      {"hexagonal 10x10 mines=33 easy_start=1 no_guess=0 auto_flags=0 distribution=0 lines=2",
+       "hexagonal 19x10 mines=33 easy_start=1 no_guess=0 auto_flags=0"},
+      {"hexagonal 17x20 mines=132 easy_start=0 no_guess=1 auto_flags=1 distribution=0 lines=2",
+       "hexagonal 33x20 mines=132 easy_start=0 no_guess=1 auto_flags=1"},
+      {"hexagonal 7x10 mines=20 easy_start=1 no_guess=1 auto_flags=0 distribution=0 lines=2",
+       "hexagonal 13x10 mines=20 easy_start=1 no_guess=1 auto_flags=0"},
+      {"hexagonal 25x40 mines=480 easy_start=0 no_guess=0 auto_flags=0 distribution=0 lines=2",
+       "hexagonal 49x40 mines=480 easy_start=0 no_guess=0 auto_flags=0"},
+      // A hand-edited rule the board never read names the same board.
+      {"hexagonal 10x10 mines=33 easy_start=1 no_guess=0 auto_flags=0 distribution=2 lines=0",
+       "hexagonal 19x10 mines=33 easy_start=1 no_guess=0 auto_flags=0"},
+      // Today's names, and names that are no older kind, stay as they are.
+      {"hexagonal 19x10 mines=33 easy_start=1 no_guess=0 auto_flags=0",
+       "hexagonal 19x10 mines=33 easy_start=1 no_guess=0 auto_flags=0"},
+      {"square 20x10 mines=44 easy_start=1 no_guess=0 auto_flags=0 distribution=1 lines=0",
+       "square 20x10 mines=44 easy_start=1 no_guess=0 auto_flags=0 distribution=1 lines=0"},
+      {"hexagonal 0x10 mines=1 easy_start=1 no_guess=0 auto_flags=0 distribution=0 lines=2",
+       "hexagonal 0x10 mines=1 easy_start=1 no_guess=0 auto_flags=0 distribution=0 lines=2"},
+      {"hexagonal 10x10 mines=33 easy_start=3 no_guess=0 auto_flags=0 distribution=0 lines=2",
+       "hexagonal 10x10 mines=33 easy_start=3 no_guess=0 auto_flags=0 distribution=0 lines=2"},
+      {"hexagonal 10x10 mines=33 easy_start=1 no_guess=0 auto_flags=0 distribution=0",
+       "hexagonal 10x10 mines=33 easy_start=1 no_guess=0 auto_flags=0 distribution=0"},
+      {"hexagonal 10x10 mines=33 easy_start=1 no_guess=0 auto_flags=0 lines=2 distribution=0",
+       "hexagonal 10x10 mines=33 easy_start=1 no_guess=0 auto_flags=0 lines=2 distribution=0"},
+      {"a kind from a later version", "a kind from a later version"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(currentKindKey(c.old_key), c.key) << c.old_key;
+    // A file that names it is read under the new name, and written so.
+    const RecordBook book = RecordBook::fromText("[" + std::string(c.old_key) + "]\nplayed = 4\nwon = 1\n");
+    ASSERT_NE(book.find(c.key), nullptr) << c.old_key;
+    EXPECT_EQ(book.find(c.key)->played, 4u);
+    EXPECT_NE(book.toText().find("[" + std::string(c.key) + "]\nplayed = 4\n"), std::string::npos)
+        << book.toText();
+    if (std::string(c.old_key) != c.key) {
+      EXPECT_EQ(book.find(c.old_key), nullptr) << c.old_key;
+    }
+  }
+}
+
+TEST(RecordsFile, SectionsThatNowNameOneBoardAreMergedKeepingEveryRecord) {
+  // An old section, today's section of the same board (a newer version played it too), and a
+  // hand-edited old one; then a square section that stays apart.
+  const std::string text =
+      "[hexagonal 10x10 mines=33 easy_start=1 no_guess=0 auto_flags=0 distribution=0 lines=2]\n"
+      "played = 9\n"
+      "won = 6\n"
+      "streak = 4\n"
+      "best_streak = 5\n"
+      "time = 30 2026-01-05\n"
+      "time = 31 2026-01-01\n"
+      "time = 50 2026-01-01\n"
+      "time = 51 2026-01-01\n"
+      "time = 52 2026-01-01\n"
+      "time = 53 2026-01-01\n"
+      "note = the old section's\n"
+      "[hexagonal 19x10 mines=33 easy_start=1 no_guess=0 auto_flags=0]\n"
+      "played = 5\n"
+      "won = 3\n"
+      "streak = 2\n"
+      "best_streak = 3\n"
+      "time = 29 2026-02-01\n"
+      "time = 30 2026-02-01\n"
+      "time = 40 2026-02-01\n"
+      "time = 54 2026-02-01\n"
+      "time = 55 2026-02-01\n"
+      "note = today's section's\n"
+      "[hexagonal 10x10 mines=33 easy_start=1 no_guess=0 auto_flags=0 distribution=1 lines=0]\n"
+      "played = 2\n"
+      "won = 2\n"
+      "streak = 2\n"
+      "best_streak = 2\n"
+      "time = 30 2026-01-02\n"
+      "[square 10x10 mines=21 easy_start=1 no_guess=0 auto_flags=0 distribution=0 lines=2]\n"
+      "played = 1\n";
+  RecordsReadReport report;
+  const RecordBook book = RecordBook::fromText(text, &report);
+  EXPECT_EQ(report.rejected, 0u);
+  const KindRecords* k = book.find("hexagonal 19x10 mines=33 easy_start=1 no_guess=0 auto_flags=0");
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->played, 16u);
+  EXPECT_EQ(k->won, 11u);
+  EXPECT_EQ(k->best_streak, 5u);
+  EXPECT_EQ(k->streak, 2u) << "the smaller: never a run of wins the player did not make";
+  // The ten best of all twelve, equal times by date.
+  EXPECT_EQ(seconds(*k), (std::vector<int>{29, 30, 30, 30, 31, 40, 50, 51, 52, 53}));
+  std::vector<std::string> dates;
+  for (std::size_t i = 1; i <= 3; ++i) dates.push_back(k->best[i].date);
+  EXPECT_EQ(dates, (std::vector<std::string>{"2026-01-02", "2026-01-05", "2026-02-01"}));
+  EXPECT_EQ(k->other_lines.size(), 2u);
+  const KindRecords* square =
+      book.find("square 10x10 mines=21 easy_start=1 no_guess=0 auto_flags=0 distribution=0 lines=2");
+  ASSERT_NE(square, nullptr);
+  EXPECT_EQ(square->played, 1u);
+
+  const std::string written = book.toText();
+  EXPECT_EQ(written.find("distribution=0 lines=2]\nplayed = 9"), std::string::npos) << written;
+  EXPECT_EQ(written.find("[hexagonal 10x10"), std::string::npos) << written;
+  for (const char* kept : {"note = the old section's\n", "note = today's section's\n"}) {
+    EXPECT_NE(written.find(kept), std::string::npos) << kept;
+  }
+  EXPECT_EQ(RecordBook::fromText(written).toText(), written);
 }
 
 TEST(RecordsTable, TimesRankFastestFirstAndEqualTimesByDate) {

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# End to end under a window manager: the key T opens the Best Times window, which takes the keyboard
-# and gives it back when Escape closes it, with no row marked; a game started and cut short by
-# closing the game is written to orlvane-records.ini beside orlvane.ini as played and lost, and the
-# player's own lines in that file survive the rewrite. Then a won game: with the deals' seed fixed
-# (fix_seed), every game of a run lays out the same mines, so a first
-# game on a 12x10 board without the easy start is lost on purpose to see where they are, and the
-# next one, started with the same first click, opens every other cell (no hint, which would keep
-# the time out of the table). The Best Times window opens by itself with the new time's row marked
-# in its band colour; Escape closes it, and the kind's section holds the win and its time, the
-# seconds the stopped clock shows; the settings file is left alone.
+# End to end under a window manager: the key T opens the Best Times window beside the main window,
+# where it covers none of it; it takes the keyboard and gives it back when Escape closes it, with no
+# row marked. While it is open the game behind it takes no click and no key: a click on the face or
+# on the board of a game under way deals nothing, opens nothing and records nothing, and brings the
+# window back with the keyboard. A game started and cut short by closing the game is written to
+# orlvane-records.ini beside orlvane.ini as played and lost, and the player's own lines in that file
+# survive the rewrite. Then a won game: with the deals' seed fixed (fix_seed), every game of a run
+# lays out the same mines, so a first game on a 12x10 board without
+# the easy start is lost on purpose to see where they are, and the next one, started with the same
+# first click, opens every other cell (no hint, which would keep the time out of the table). The
+# Best Times window opens by itself with the new time's row marked in its band colour, beside the
+# small board, which the screen still shows whole; clicks on the board and the face behind it change
+# nothing. Escape closes it, and the kind's section holds the win and its time, the seconds the
+# stopped clock shows; the settings file is left alone.
 # Usage: best_times.sh path/to/orlvane source-dir
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/x_session.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/wm.sh"
@@ -46,6 +50,39 @@ print(f"{lines[0]} {len(lines)}" if lines else "none")
 PY
 }
 
+# "X Y W H" of a window's area on the screen, without and with the window manager's frame.
+client_rect() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+    /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+frame_rect() {
+  local x y w h l r t b
+  read -r x y w h < <(client_rect "$1")
+  read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ',')
+  echo $((x - ${l:-0})) $((y - ${t:-0})) $((w + ${l:-0} + ${r:-0})) $((h + ${t:-0} + ${b:-0}))
+}
+# Whether the Best Times window ($2) stands on the screen to the right of the main window ($1),
+# frame beside frame, level with its top: the screen has room there in every case below.
+stands_beside() {  # main-window times-window
+  local mx my mw mh bx by bw bh sw sh
+  read -r mx my mw mh < <(frame_rect "$1")
+  read -r bx by bw bh < <(frame_rect "$2")
+  read -r sw sh < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
+  echo "the main window's frame at $mx,$my (${mw}x$mh), the Best Times window's at $bx,$by (${bw}x$bh) on ${sw}x$sh"
+  [ "$bx" -ge $((mx + mw)) ] && [ "$by" = "$my" ] && [ "$bx" -ge 0 ] && [ "$by" -ge 0 ] &&
+    [ $((bx + bw)) -le "$sw" ] && [ $((by + bh)) -le "$sh" ]
+}
+# What the screen shows where the main window ($1) is, into $2.
+screen_part() {  # window-id output.png
+  local x y w h
+  read -r x y w h < <(client_rect "$1")
+  import -window root "$WORK/root.png"
+  convert "$WORK/root.png" -crop "${w}x$h+$x+$y" +repage "$2"
+}
+same_picture() { [ "$(shot_signature "$1")" = "$(shot_signature "$2")" ]; }
+# The records file names no section for the 20x10 board yet.
+no_20x10_section() { ! grep -q '^\[square 20x10 ' "$RECORDS"; }
+
 start_wm
 write_config "width = 20" "height = 10" "scale = 1" "level = 0"
 printf '%s\n' "# the player's own note" "[square 9x9 mines=10 easy_start=0 no_guess=0 auto_flags=0 distribution=0 lines=0]" \
@@ -57,21 +94,50 @@ win="$WINDOW_ID"
 wait_frame "$win" "$WORK/main.png"
 focus_window "$win"
 
-# T opens the window, with the keyboard; Escape closes it and gives the keyboard back.
+# A game under way: a click starts it.
+click_at "$win" 1 $(cell_point 10 5)
+wait_for "a cell opened by the first click" some_cell_open
+wait_frame "$win" "$WORK/main.png"
+read -r closed_before cx cy < <(board closed "$WORK/main.png" "$ASSETS" 20 10)
+
+# T opens the window beside the main one, with the keyboard.
 xdotool key t
 wait_for "the Best Times window" times_window
 bt="$(cat "$WORK/wait.out")"
 wait_for "the Best Times window drawn" times_drawn
 wait_for "the keyboard on the Best Times window" focused_on "$bt"
+wait_for "the Best Times window beside the main window" stands_beside "$win" "$bt"
+cat "$WORK/wait.out"
 # Opened by the key, with no game just won, the window marks no row.
 [ "$(marked_rows "$WORK/times.png")" = none ] || fail "the window opened by T marks a row: $(marked_rows "$WORK/times.png")"
+
+# The game behind it takes no click and no key: the face, a covered cell and N deal and open
+# nothing. A click brings the window back with the keyboard, so that Escape, handled after them,
+# closes it.
+click_at "$win" 1 360 56
+click_at "$win" 1 $(cell_point "$cx" "$cy")
+xdotool key n
+xdotool key Escape
+wait_for "the Best Times window to close on Escape" times_gone
+wait_for "the keyboard back on the main window" focused_on "$win"
+wait_frame "$win" "$WORK/main.png"
+[ "$(closed_count)" = "$closed_before" ] ||
+  fail "the board behind the Best Times window changed: $(closed_count) covered cells, not $closed_before"
+no_20x10_section || fail "a game was recorded while the Best Times window was open: $(cat "$RECORDS")"
+
+# Opened again, the window the first opening kept stands in the same place.
+xdotool key t
+wait_for "the Best Times window" times_window
+bt="$(cat "$WORK/wait.out")"
+wait_for "the Best Times window drawn" times_drawn
+wait_for "the keyboard on the Best Times window" focused_on "$bt"
+wait_for "the Best Times window beside the main window" stands_beside "$win" "$bt"
+cat "$WORK/wait.out"
 xdotool key Escape
 wait_for "the Best Times window to close on Escape" times_gone
 wait_for "the keyboard back on the main window" focused_on "$win"
 
-# The board still plays: a click starts a game. Closing the game cuts it short: played and lost.
-click_at "$win" 1 $(cell_point 10 5)
-wait_for "a cell opened by the first click" some_cell_open
+# Closing the game cuts the game under way short: played and lost.
 close_window "$win"
 wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "closing the window exited with $EXIT_STATUS"
@@ -135,23 +201,38 @@ for _ in $(seq 1 "$all_cells"); do
   next=""
 done
 
-# The win enters the table: the window opens by itself, takes the keyboard, and marks one row.
+# The win enters the table: the window opens by itself, beside the board, takes the keyboard, and
+# marks one row.
 wait_for "the Best Times window opened by the win" times_window
 bt="$(cat "$WORK/wait.out")"
 wait_for "the Best Times window drawn" times_drawn
 wait_for "the keyboard on the Best Times window" focused_on "$bt"
+wait_for "the Best Times window beside the won board" stands_beside "$win" "$bt"
+cat "$WORK/wait.out"
 band="$(marked_rows "$WORK/times.png")"
 echo "marked band (top, height): $band"
 [ "$band" != none ] || fail "the Best Times window shows no marked row"
 read -r band_top band_height <<<"$band"
 # One row of the table: 20 pixels high, the labels' text leaving some lines below half the width.
 [ "$band_height" -ge 10 ] && [ "$band_height" -le 20 ] || fail "the marked band is $band_height lines high, not one row"
+# What the screen shows of the won board while the window is open.
+screen_part "$win" "$WORK/won_on_screen.png"
+
+# Clicks on the board (on a mine, flagged by the win) and on the face behind it change nothing.
+read -r mine _ <<<"$MINES"
+click_at "$win" 1 $(cell_point "${mine%,*}" "${mine#*,}")
+click_at "$win" 1 "${FACE[@]}"
 xdotool key Escape
 wait_for "the Best Times window to close on Escape" times_gone
 wait_for "the keyboard back on the main window" focused_on "$win"
 
-# The clock stopped at the win: the time it shows is the time written.
+# The clock stopped at the win: the time it shows is the time written. The window shows the board
+# as the screen showed it while the Best Times window was open: none of it was covered, and no new
+# game was dealt.
 wait_frame "$win" "$SHOT"
+screen_part "$win" "$WORK/won_alone.png"
+same_picture "$WORK/won_on_screen.png" "$WORK/won_alone.png" ||
+  fail "the screen showed the won board otherwise while the Best Times window was open (KEEP_WORK=1 keeps the pictures in $WORK)"
 shown="$(counter $((WIDTH - 57)))"
 [ "$shown" != none ] || fail "the stopped clock cannot be read"
 close_window "$win"

@@ -43,6 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (reread.toText() != written)
     fail("the written text does not read back as itself", static_cast<long long>(written.size()));
 
+  // Every section is written under today's name of its kind.
+  std::size_t line_start = 0;
+  while (line_start < written.size()) {
+    const std::size_t end = written.find('\n', line_start);
+    const std::string line = written.substr(line_start, end - line_start);
+    line_start = end == std::string::npos ? written.size() : end + 1;
+    if (line.size() < 2 || line.front() != '[' || line.back() != ']') continue;
+    const std::string name = line.substr(1, line.size() - 2);
+    if (orlvane::currentKindKey(name) != name)
+      fail("a section written under an older name", static_cast<long long>(line_start));
+  }
+
   // A win on a kind the file may already hold keeps the table in order and within ten lines.
   const std::string key = "square 9x9 mines=10 easy_start=0 no_guess=0 auto_flags=0 distribution=0 lines=0";
   book.recordWin(key, {size % 1000 == 0 ? 1 : static_cast<int>(size % 1000), "2026-12-17"}, true);
