@@ -33,28 +33,6 @@ std::uint64_t GenericField::nextImagesVersion() {
   return ++last;
 }
 
-int mineCount(int cells, int level, int density) {
-  const float c = static_cast<float>(cells);
-  if (density > 0) {
-    const float product = static_cast<float>(density) * c;
-    const float quotient = static_cast<float>(static_cast<double>(product) / 5000.0);
-    return static_cast<int>(std::lround(quotient));
-  }
-  assert(level >= 0 && level <= 2);
-  const float base = static_cast<float>(static_cast<double>(c) * 5 / 80);
-  double term = 0;
-  if (level == 0) {
-    term = static_cast<double>(c) * 10 / 80;
-  } else if (level == 1) {
-    term = static_cast<double>(c) * 38 * 0.00390625;
-  } else {
-    term = static_cast<double>(c) * 84 / 480;
-  }
-  const float t = static_cast<float>(term);
-  const float sum = static_cast<float>(static_cast<double>(base) * 3 * 0.5 + static_cast<double>(t));
-  return static_cast<int>(std::lround(sum));
-}
-
 std::unique_ptr<Image> loadFieldImage(SDL_Renderer* renderer, const char* name, bool want_double) {
   if (renderer == nullptr) {
     return nullptr;
@@ -250,7 +228,7 @@ int floorDiv(int v, int d) {
 
 SDL_Point GenericField::cellCorner(int x, int y) const {
   const BoardGeometry& g = geometry_;
-  const bool lowered = g.lowered_parity >= 0 && (x & 1) == g.lowered_parity;
+  const bool lowered = grid_.isLowered(x);
   return SDL_Point{g.first_corner.x + g.pitch.x * (x - 1),
                    g.first_corner.y + g.pitch.y * (y - 1) + (lowered ? g.lowered_drop : 0)};
 }
@@ -259,39 +237,6 @@ SDL_Point GenericField::cellCentre(int x, int y) const {
   const SDL_Point at = cellCorner(x, y);
   const SDL_Rect& c = geometry_.covered;
   return SDL_Point{at.x + c.x + c.w / 2, at.y + c.y + c.h / 2};
-}
-
-CellPos GenericField::nearestMiddle(const std::function<bool(CellPos)>& eligible) const {
-  // The middle of the box around every cell's centre, in doubled pixels to keep it whole.
-  int left = std::numeric_limits<int>::max();
-  int top = left;
-  int right = std::numeric_limits<int>::min();
-  int bottom = right;
-  for (int x = 1; x <= columnsOnBoard(); ++x) {
-    for (int y = 1; y <= rows; ++y) {
-      if (!isInside(x, y)) continue;
-      const SDL_Point c = cellCentre(x, y);
-      left = std::min(left, c.x);
-      right = std::max(right, c.x);
-      top = std::min(top, c.y);
-      bottom = std::max(bottom, c.y);
-    }
-  }
-  CellPos nearest;
-  long best = std::numeric_limits<long>::max();
-  for (int y = 1; y <= rows; ++y) {
-    for (int x = 1; x <= columnsOnBoard(); ++x) {
-      if (!isInside(x, y) || !eligible(CellPos{x, y})) continue;
-      const SDL_Point c = cellCentre(x, y);
-      const long dx = 2L * c.x - (left + right);
-      const long dy = 2L * c.y - (top + bottom);
-      if (dx * dx + dy * dy < best) {
-        best = dx * dx + dy * dy;
-        nearest = CellPos{x, y};
-      }
-    }
-  }
-  return nearest;
 }
 
 SDL_Rect GenericField::cellReach(int x, int y) const {
@@ -427,12 +372,11 @@ void GenericField::paintEdges(SDL_Renderer* renderer, int x, int y) {
     return;
   }
   const BoardGeometry& g = geometry_;
-  const bool lowered = g.lowered_parity >= 0 && (x & 1) == g.lowered_parity;
   const SDL_Rect r = placed(g.edge, cellCorner(x, y));
   for (int i = 0; i < g.images.edge_count; ++i) {
     const BoardGeometry::Edge& edge = g.images.edges[static_cast<std::size_t>(i)];
-    const SDL_Point step = lowered ? edge.lowered : edge.raised;
-    if (!isInside(x + step.x, y + step.y) && edge.image != nullptr) {
+    const CellPos beside = grid_.step(CellPos{x, y}, edge.step);
+    if (!isInside(beside.x, beside.y) && edge.image != nullptr) {
       drawFieldImage(renderer, *edge.image, r);
     }
   }
@@ -448,7 +392,7 @@ void GenericField::paintCells(SDL_Renderer* renderer, const SDL_Rect* clip, cons
   const int left = g.first_corner.x + g.uncovered.x;
   const int top = g.first_corner.y + g.uncovered.y;
   const int x_first = std::max(1, 1 + floorDiv(clip->x - (left + g.uncovered.w) + g.pitch.x, g.pitch.x));
-  const int x_last = std::min(g.columns_on_board, 1 + floorDiv(clip->x + clip->w - 1 - left, g.pitch.x));
+  const int x_last = std::min(grid_.columns, 1 + floorDiv(clip->x + clip->w - 1 - left, g.pitch.x));
   const int y_first =
       std::max(1, 1 + floorDiv(clip->y - (top + g.lowered_drop + g.uncovered.h) + g.pitch.y, g.pitch.y));
   const int y_last = std::min(rows, 1 + floorDiv(clip->y + clip->h - 1 - top, g.pitch.y));
