@@ -8,8 +8,9 @@
 // The cells no number sees are not searched one by one. On the hexagonal board (or without line
 // counts) only the total speaks of them, so they are alike and counted as one pool. With the line
 // counts, a layout of the searched cells is completed only if the unseen cells can take what each
-// row and column still lacks: a flow from the columns to the rows, one unit edge per cell. The
-// same flow tells which unseen cells could go either way.
+// row and column still lacks: a flow from the columns to the rows (line_flow.cpp). The same flow
+// tells which unseen cells could go either way.
+#include "model/line_flow.h"
 #include "model/solver_problem.h"
 
 #include <algorithm>
@@ -181,38 +182,11 @@ class ExactSearch {
     buildOrder();
     flow_fixed_.assign(flow_cells_.size(), -1);
     flow_seen_.assign(flow_cells_.size(), 0);
-    if (!flow_cells_.empty()) buildFlow();
-  }
-
-  // ---- The flow check: can the flow cells take what each counted line still lacks? ----
-  // A bipartite flow from the columns to the rows, one unit edge per flow cell (Dinic's method).
-
-  struct Edge {
-    int to;
-    int cap;
-  };
-
-  void buildFlow() {
-    source_ = lines_;
-    sink_ = lines_ + 1;
-    out_.assign(static_cast<std::size_t>(lines_) + 2, {});
-    auto link = [&](int from, int to) {
-      out_[static_cast<std::size_t>(from)].push_back(static_cast<int>(edges_.size()));
-      edges_.push_back({to, 0});
-      out_[static_cast<std::size_t>(to)].push_back(static_cast<int>(edges_.size()));
-      edges_.push_back({from, 0});
-    };
-    for (int node = 0; node < lines_; ++node) {
-      const bool column = node < lines_ - rows_;
-      column ? link(source_, node) : link(node, sink_);
-    }
-    cell_edges_ = edges_.size();
-    for (const auto& [column, row] : flow_cells_) link(column, row);
     need_.assign(static_cast<std::size_t>(lines_), 0);
-    level_.assign(static_cast<std::size_t>(lines_) + 2, 0);
-    next_.assign(static_cast<std::size_t>(lines_) + 2, 0);
+    if (!flow_cells_.empty()) flow_.build(lines_, rows_, flow_cells_);
   }
 
+  // The flow check, counted as work: can the flow cells take what each counted line still lacks?
   bool flowFits() {
     work_ += 1 + static_cast<long>(flow_cells_.size()) / 8;
     if (limit_ >= 0 && work_ > limit_) {
@@ -223,124 +197,7 @@ class ExactSearch {
     for (const Con& k : cons_) {
       if (k.line >= 0) need_[static_cast<std::size_t>(k.line)] = k.sum - k.mines;
     }
-    int from_columns = 0, to_rows = 0;
-    // The first edges join the source to the columns and the rows to the sink, in node order.
-    for (int node = 0; node < lines_; ++node) {
-      const int need = need_[static_cast<std::size_t>(node)];
-      if (need < 0) return false;
-      Edge& e = edges_[2 * static_cast<std::size_t>(node)];
-      Edge& back = edges_[2 * static_cast<std::size_t>(node) + 1];
-      e.cap = need;
-      back.cap = 0;
-      (node < lines_ - rows_ ? from_columns : to_rows) += need;
-    }
-    if (from_columns != to_rows) return false;
-    for (std::size_t i = 0; i < flow_cells_.size(); ++i) {
-      edges_[cell_edges_ + 2 * i].cap = flow_fixed_[i] < 0 ? 1 : 0;
-      edges_[cell_edges_ + 2 * i + 1].cap = 0;
-    }
-    int flow = 0;
-    while (flow < from_columns && levels()) {
-      std::fill(next_.begin(), next_.end(), 0);
-      while (const int pushed = push(source_, from_columns - flow)) flow += pushed;
-    }
-    return flow == from_columns;
-  }
-
-  bool levels() {
-    std::fill(level_.begin(), level_.end(), -1);
-    queue_.clear();
-    queue_.push_back(source_);
-    level_[static_cast<std::size_t>(source_)] = 0;
-    for (std::size_t i = 0; i < queue_.size(); ++i) {
-      const int u = queue_[i];
-      for (int id : out_[static_cast<std::size_t>(u)]) {
-        const Edge& e = edges_[static_cast<std::size_t>(id)];
-        if (e.cap > 0 && level_[static_cast<std::size_t>(e.to)] < 0) {
-          level_[static_cast<std::size_t>(e.to)] = level_[static_cast<std::size_t>(u)] + 1;
-          queue_.push_back(e.to);
-        }
-      }
-    }
-    return level_[static_cast<std::size_t>(sink_)] >= 0;
-  }
-
-  // After a flow that fits: each free flow cell shows its value, and a cell whose column and row
-  // lie on one cycle of the leftover graph can take the other value too (turn the flow round it).
-  void witnessFlow() {
-    strongComponents();
-    for (std::size_t i = 0; i < flow_cells_.size(); ++i) {
-      if (flow_fixed_[i] >= 0) {
-        flow_seen_[i] |= bit(flow_fixed_[i]);
-        continue;
-      }
-      flow_seen_[i] |= bit(edges_[cell_edges_ + 2 * i].cap == 0 ? 1 : 0);
-      const auto& [column, row] = flow_cells_[i];
-      if (component_[static_cast<std::size_t>(column)] == component_[static_cast<std::size_t>(row)]) {
-        flow_seen_[i] = 3;
-      }
-    }
-  }
-
-  // Tarjan's strongly connected components over the edges with capacity left.
-  void strongComponents() {
-    const std::size_t nodes = out_.size();
-    index_.assign(nodes, -1);
-    low_.assign(nodes, 0);
-    component_.assign(nodes, -1);
-    on_stack_.assign(nodes, 0);
-    stack_.clear();
-    counter_ = 0;
-    components_ = 0;
-    for (std::size_t u = 0; u < nodes; ++u) {
-      if (index_[u] < 0) connect(static_cast<int>(u));
-    }
-  }
-
-  void connect(int u) {
-    const std::size_t su = static_cast<std::size_t>(u);
-    index_[su] = low_[su] = counter_++;
-    stack_.push_back(u);
-    on_stack_[su] = 1;
-    for (int id : out_[su]) {
-      const Edge& e = edges_[static_cast<std::size_t>(id)];
-      if (e.cap <= 0) continue;
-      const std::size_t sv = static_cast<std::size_t>(e.to);
-      if (index_[sv] < 0) {
-        connect(e.to);
-        low_[su] = std::min(low_[su], low_[sv]);
-      } else if (on_stack_[sv]) {
-        low_[su] = std::min(low_[su], index_[sv]);
-      }
-    }
-    if (low_[su] == index_[su]) {
-      for (;;) {
-        const int w = stack_.back();
-        stack_.pop_back();
-        on_stack_[static_cast<std::size_t>(w)] = 0;
-        component_[static_cast<std::size_t>(w)] = components_;
-        if (w == u) break;
-      }
-      ++components_;
-    }
-  }
-
-  int push(int u, int limit) {
-    if (u == sink_) return limit;
-    std::vector<int>& ids = out_[static_cast<std::size_t>(u)];
-    for (int& i = next_[static_cast<std::size_t>(u)]; i < static_cast<int>(ids.size()); ++i) {
-      const int id = ids[static_cast<std::size_t>(i)];
-      Edge& e = edges_[static_cast<std::size_t>(id)];
-      if (e.cap <= 0 || level_[static_cast<std::size_t>(e.to)] != level_[static_cast<std::size_t>(u)] + 1)
-        continue;
-      const int pushed = push(e.to, std::min(limit, e.cap));
-      if (pushed > 0) {
-        e.cap -= pushed;
-        edges_[static_cast<std::size_t>(id ^ 1)].cap += pushed;
-        return pushed;
-      }
-    }
-    return 0;
+    return flow_.fits(need_, flow_fixed_);
   }
 
   // Groups of cells joined by numbers, each listed outward from its first cell; then the cells
@@ -532,7 +389,7 @@ class ExactSearch {
     if (pos == order.size()) {
       if (!flow_cells_.empty()) {
         if (!flowFits()) return false;
-        witnessFlow();
+        flow_.witness(flow_fixed_, flow_seen_);
       }
       witness();
       return true;
@@ -630,14 +487,8 @@ class ExactSearch {
   std::vector<std::int8_t> flow_fixed_;          // -1 free, else fixed by a question or a proof
   std::vector<std::uint8_t> flow_seen_;          // as seen_
   std::vector<int> line_con_;                    // line node -> its constraint, -1 if settled
-  std::vector<int> index_, low_, component_, stack_;
-  std::vector<char> on_stack_;
-  int counter_ = 0, components_ = 0;
-  int source_ = 0, sink_ = 0;
-  std::vector<Edge> edges_;
-  std::size_t cell_edges_ = 0;  // edges before this one join the source and the sink
-  std::vector<std::vector<int>> out_;
-  std::vector<int> need_, level_, next_, queue_;
+  LineFlow flow_;
+  std::vector<int> need_;  // line node -> mines it still lacks
   std::vector<int> pool_cells_;
   int pool_size_ = 0;
   std::uint8_t pool_seen_ = 0;
