@@ -1,18 +1,10 @@
-// How the window is fitted to the screen: its logical size for a board, and the scale and place
-// that the display's usable area allows.
+// How the window is fitted to the screen: the scale and place that the display's usable area
+// allows.
 #include "app/window_fit.h"
 
 #include "app/game_app.h"
 
 namespace orlvane {
-
-SDL_Point logicalSize(bool hex, int columns, int rows) {
-  if (!hex) {
-    return {16 * columns + 40, 16 * rows + 83};
-  }
-  // An even hexagonal width shows the board of the next odd width.
-  return {16 * columns + (columns % 2 != 0 ? 31 : 47), 18 * rows + 73};
-}
 
 WindowPlacement placeWindow(SDL_Point logical, bool scale, const SDL_Rect* usable) {
   const auto fits = [usable](SDL_Point size) {

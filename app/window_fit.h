@@ -1,14 +1,14 @@
-// How the window is fitted to the screen: the logical size of a board's window, and the scale and
-// place a display's usable area allows.
+// How the window is fitted to the screen: the scale and place a display's usable area allows a
+// board's window.
 #pragma once
+
+#include "model/board_grid.h"
 
 #include <SDL.h>
 
 namespace orlvane {
 
-// Logical window size, in pixels, for a board of `columns` by `rows` cells (the settings' width
-// and height): the renderer draws in these units at either window scale.
-SDL_Point logicalSize(bool hex, int columns, int rows);
+// The logical size of a board's window is the board's own (logicalSize, model/board_grid.h).
 
 // How a board's window goes on a display. A doubled window that would not fit the usable area
 // shows at single scale instead; a window that does not fit even then is put at the area's

@@ -1,20 +1,45 @@
 # Fails when a file of FOLDER includes a header of a folder that comes after it in LAYERS (the order
-# in which the folders build on each other). Run as `cmake -DROOT=.. -DFOLDER=.. -DLAYERS=.. -P`.
+# in which the folders build on each other), in any form: "folder/x.h", <folder/x.h>, or a relative
+# path such as "../folder/x.h". FORBID, when set, is a regular expression of included names the
+# folder may not include at all (the model's SDL headers). Run as
+# `cmake -DROOT=.. -DFOLDER=.. -DLAYERS=.. [-DFORBID=..] -P`.
 list(FIND LAYERS "${FOLDER}" own)
 file(GLOB files "${ROOT}/${FOLDER}/*.cpp" "${ROOT}/${FOLDER}/*.h")
+get_filename_component(root "${ROOT}" ABSOLUTE)
 set(wrong "")
 foreach(file IN LISTS files)
-  file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[a-z_]+/")
+  file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  get_filename_component(dir "${file}" DIRECTORY)
   foreach(line IN LISTS includes)
-    string(REGEX REPLACE "^[^\"]*\"([a-z_]+)/.*$" "\\1" folder "${line}")
-    list(FIND LAYERS "${folder}" at)
-    if(at GREATER own)
-      file(RELATIVE_PATH name "${ROOT}" "${file}")
-      string(APPEND wrong "\n  ${name}: ${line}")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]*)[>\"].*$" "\\1;\\2" parsed "${line}")
+    list(GET parsed 0 bracket)
+    list(GET parsed 1 name)
+    set(bad FALSE)
+    if(FORBID AND name MATCHES "${FORBID}")
+      set(bad TRUE)
+    endif()
+    # The folder the header lives in: a relative path is resolved from the including file, any
+    # other name from the top of the tree, where every library's include path starts.
+    if(name MATCHES "^\\.\\.?/")
+      get_filename_component(target "${name}" ABSOLUTE BASE_DIR "${dir}")
+      file(RELATIVE_PATH from_root "${root}" "${target}")
+    else()
+      set(from_root "${name}")
+    endif()
+    if(from_root MATCHES "^([A-Za-z0-9_]+)/")
+      list(FIND LAYERS "${CMAKE_MATCH_1}" at)
+      if(at GREATER own)
+        set(bad TRUE)
+      endif()
+    endif()
+    if(bad)
+      file(RELATIVE_PATH shown "${root}" "${file}")
+      string(STRIP "${line}" line)
+      string(APPEND wrong "\n  ${shown}: ${line}")
     endif()
   endforeach()
 endforeach()
 if(wrong)
   message(FATAL_ERROR "${FOLDER}/ may include only ${FOLDER}/ and the folders before it in "
-                      "(${LAYERS}); these run up the order:${wrong}")
+                      "(${LAYERS}), and none that matches '${FORBID}'; these do not:${wrong}")
 endif()

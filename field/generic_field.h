@@ -3,6 +3,8 @@
 
 #include "field/field_types.h"
 #include "gfx/image.h"
+#include "model/board_grid.h"
+#include "model/mine_count.h"
 
 #include <SDL.h>
 
@@ -14,22 +16,6 @@
 #include <vector>
 
 namespace orlvane {
-
-// Mines for a board of `cells` cells: a positive `density` (in 1/5000 of the cells) decides,
-// otherwise the level (0, 1 or 2). The float/double steps are kept exactly so every board gets
-// the same counts on every platform.
-int mineCount(int cells, int level, int density);
-
-// Up to eight positions around a cell, in the order one operation visits them. Some may lie off
-// the board; every operation skips those, so the boards need not filter them.
-struct Neighbours {
-  std::array<CellPos, 8> pos{};
-  int count = 0;
-
-  void add(int x, int y) { pos[static_cast<std::size_t>(count++)] = CellPos{x, y}; }
-  const CellPos* begin() const { return pos.data(); }
-  const CellPos* end() const { return pos.data() + count; }
-};
 
 // A board's neighbours of (x, y) in the order one operation visits them.
 using NeighbourOrder = std::function<Neighbours(int x, int y)>;
@@ -64,12 +50,11 @@ inline constexpr SDL_Color kGuessOutlineColour{255, 120, 0, 255};
 // cell of both boards from it (paintCell).
 struct BoardGeometry {
   // Pixels a cell of column x, row y starts at (cellCorner): first_corner, plus pitch.x for each
-  // column and pitch.y for each row before it, plus lowered_drop in a lowered column.
+  // column and pitch.y for each row before it, plus lowered_drop in a lowered column (the board's
+  // grid says which columns are lowered).
   SDL_Point first_corner{};
   SDL_Point pitch{};
   int lowered_drop = 0;
-  int lowered_parity = -1;   // columns x with x % 2 equal to it sit lower; -1: no lowered columns
-  int columns_on_board = 0;  // the cells' columns: x = 1 .. columns_on_board
 
   // Relative to the corner. A cell is drawn where its uncovered rectangle meets the clip.
   SDL_Rect covered{};          // closed, safe-marked and flagged cells
@@ -87,10 +72,8 @@ struct BoardGeometry {
   struct Edge {
     std::unique_ptr<Image>* image = nullptr;
     const char* file = nullptr;
-    // The neighbour whose absence calls for the piece: its offset in a raised column and in a
-    // lowered one.
-    SDL_Point raised{};
-    SDL_Point lowered{};
+    // The neighbour whose absence calls for the piece.
+    Step step = Step::Down;
   };
   // The board's own images and their files; closed_safe is null on a board without safe marks
   // (the closed-cell images' files are chosen by loadClosedCellImage).
@@ -205,17 +188,21 @@ class GenericField {
 
   // The columns that hold cells, x = 1 .. columnsOnBoard(): `columns` on the square board, 2C - 1
   // on the hexagonal one, where `columns` counts the C column pairs.
-  int columnsOnBoard() const { return geometry_.columns_on_board; }
+  int columnsOnBoard() const { return grid_.columns; }
   // On the hexagonal board, whether column x sits half a cell higher than its neighbours; no
   // column does on the square board.
-  bool isRaised(int x) const { return geometry_.lowered_parity >= 0 && (x & 1) != geometry_.lowered_parity; }
+  bool isRaised(int x) const { return grid_.isRaised(x); }
+  // The board's geometry: its cells, neighbours, steps and middle, set by computeLayout.
+  const BoardGrid& grid() const { return grid_; }
   // Where the images of cell (x, y) start.
   SDL_Point cellCorner(int x, int y) const;
   // The middle of cell (x, y) in window coordinates: where the keys press, as a mouse would.
   SDL_Point cellCentre(int x, int y) const;
   // Of the cells for which `eligible` holds, the one whose centre is nearest the middle of the box
   // around every cell's centre (the first in row order among equals); (0, 0) when none is.
-  CellPos nearestMiddle(const std::function<bool(CellPos)>& eligible) const;
+  CellPos nearestMiddle(const std::function<bool(CellPos)>& eligible) const {
+    return grid_.nearestMiddle(eligible);
+  }
   // Every pixel the drawing of cell (x, y) can reach, whatever it shows.
   SDL_Rect cellReach(int x, int y) const;
   // The clip to hand drawBoard so that it draws every cell whose images reach `area`: a cell is
@@ -305,6 +292,10 @@ class GenericField {
   // the completed lines are opened first (after the flood for an empty cell).
   StepResult openStep(SDL_Renderer* renderer, int x, int y, bool from_click);
 
+  // The grid's neighbours of a cell in the order `order`, for the halves below.
+  NeighbourOrder visiting(Visit order) const {
+    return [this, order](int x, int y) { return grid_.neighbours(x, y, order); };
+  }
   // The geometry-free halves of the board operations; each board passes its neighbour orders.
   void setMine(int x, int y, bool mine, const Neighbours& around);
   void floodOpenFrom(SDL_Renderer* renderer, int x, int y, const NeighbourOrder& order);
@@ -346,6 +337,7 @@ class GenericField {
   // Puts a mine on a random mine-free cell of the board that is neither `centre` nor in `block`.
   void placeMineAwayFrom(const CellPos& centre, const Neighbours& block, const NeighbourOrder& around);
 
+  BoardGrid grid_;
   BoardGeometry geometry_;
   LineMargins* line_margins_ = nullptr;
 

@@ -8,23 +8,10 @@
 
 namespace orlvane {
 
-int hexMineCount(int cells, int level, int density) {
-  if (density > 0) {
-    return mineCount(cells, level, density);  // a custom density means the same on both boards
-  }
-  assert(level >= 0 && level <= 2);
-  // The float step keeps the counts identical to the ones players have always seen.
-  const double c = static_cast<float>(cells);
-  const double share = level == 0 ? c / 6 : (level == 1 ? c / 5 : c * 0.25);
-  return static_cast<int>(std::lround(static_cast<float>(share)));
-}
-
 HexGameField::HexGameField(int width_px, int height_px, Uint32 event_type, SDL_Renderer* renderer,
                            bool highlight)
     : GenericField(width_px, height_px, event_type, renderer) {
   blue = highlight;
-  // The right-hand neighbours sit level with the cell and a row up in a raised column, a row down
-  // and level in a lowered one.
   geometry_.images = {&blast_image,
                       "cell5_blast.png",
                       &opened_image,
@@ -32,9 +19,9 @@ HexGameField::HexGameField(int width_px, int height_px, Uint32 event_type, SDL_R
                       6,  // six neighbours at most
                       &closed_image,
                       nullptr,
-                      {{{&bottom_edge_image, "hex_bottom.png", {0, 1}, {0, 1}},
-                        {&right_bottom_edge_image, "hex_right_bottom.png", {1, 0}, {1, 1}},
-                        {&right_top_edge_image, "hex_right_top.png", {1, -1}, {1, 0}}}},
+                      {{{&bottom_edge_image, "hex_bottom.png", Step::Down},
+                        {&right_bottom_edge_image, "hex_right_bottom.png", Step::DownRight},
+                        {&right_top_edge_image, "hex_right_top.png", Step::UpRight}}},
                       3};
   if (initHexImages(renderer, highlight)) {
     computeLayout();
@@ -48,9 +35,9 @@ HexGameField::~HexGameField() {
 }
 
 void HexGameField::computeLayout() {
-  rows = (height - 67) / 18;
-  columns = (width - 44) / 32 + 1;  // column pairs
-  raised_parity = ((columnPairs() < rows - 1 ? columnPairs() : rows) % 2) != 0;
+  grid_ = BoardGrid::forWindow(true, width, height);
+  rows = grid_.rows;
+  columns = (grid_.columns + 1) / 2;  // column pairs
   allocateCells(2 * columnPairs() * rows);
   origin_x = (width - 32 * columnPairs() - 12) / 2 - 1;
   origin_y = (height - 18 * rows - 67) / 2 - 1;
@@ -58,8 +45,6 @@ void HexGameField::computeLayout() {
   g.first_corner = SDL_Point{origin_x + 14, origin_y + 57};  // cell (1, 1) of a raised column
   g.pitch = SDL_Point{16, 18};
   g.lowered_drop = 9;
-  g.lowered_parity = raised_parity ? 0 : 1;
-  g.columns_on_board = 2 * columnPairs() - 1;
   g.covered = SDL_Rect{0, 0, 20, 18};
   g.uncovered = SDL_Rect{-1, 0, 22, 19};
   g.overhang = SDL_Rect{0, 0, 20, 18};
@@ -79,46 +64,19 @@ void HexGameField::loadClosedCellImage(SDL_Renderer* renderer, bool highlight) {
 }
 
 bool HexGameField::isInside(int x, int y) const {
-  if (x < 1 || x > columnsOnBoard() || y < 1) {
-    return false;
-  }
-  if (!isRaised(x)) {
-    return y <= rows - 1;
-  }
-  // With odd columns raised, the two outer columns lose their end cells to keep the outline even.
-  if (raised_parity && (x == 1 || x == columnsOnBoard())) {
-    return y >= 2 && y <= rows - 1;
-  }
-  return y <= rows;
+  return grid_.isInside(x, y);
 }
 
 int HexGameField::cellsOnBoard() const {
-  const int n = columnsOnBoard() * rows - columnPairs();
-  return raised_parity ? n - 3 : n;
+  return grid_.cellsOnBoard();
 }
 
 Neighbours HexGameField::neighbours(int x, int y) const {
-  const int s = isRaised(x) ? y - 1 : y + 1;
-  Neighbours n;
-  n.add(x, y - 1);
-  n.add(x, y + 1);
-  n.add(x - 1, y);
-  n.add(x + 1, y);
-  n.add(x - 1, s);
-  n.add(x + 1, s);
-  return n;
+  return grid_.neighbours(x, y, Visit::Around);
 }
 
 Neighbours HexGameField::chordNeighbours(int x, int y) const {
-  const int s = isRaised(x) ? y : y + 1;
-  Neighbours n;
-  n.add(x, y - 1);
-  n.add(x, y + 1);
-  n.add(x - 1, s - 1);
-  n.add(x - 1, s);
-  n.add(x + 1, s - 1);
-  n.add(x + 1, s);
-  return n;
+  return grid_.neighbours(x, y, Visit::Chord);
 }
 
 SDL_Rect HexGameField::closedRect(int x, int y) const {
@@ -180,16 +138,16 @@ void HexGameField::placeMines() {
 }
 
 void HexGameField::relocateMine(int x, int y) {
-  relocateMineWith(x, y, [this](int cx, int cy) { return neighbours(cx, cy); });
+  relocateMineWith(x, y, visiting(Visit::Around));
 }
 
 void HexGameField::clearStartArea(int x, int y) {
-  clearStartAreaWith(x, y, [this](int cx, int cy) { return neighbours(cx, cy); });
+  clearStartAreaWith(x, y, visiting(Visit::Around));
 }
 
 bool HexGameField::tryAutoFlag(SDL_Renderer* renderer, int x, int y) {
   (void)renderer;
-  return autoFlagAround(x, y, neighbours(x, y));
+  return autoFlagAround(x, y, grid_.neighbours(x, y, Visit::AutoFlag));
 }
 
 void HexGameField::flagAllMines(SDL_Renderer* renderer) {
@@ -204,15 +162,15 @@ void HexGameField::flagAllMines(SDL_Renderer* renderer) {
 }
 
 void HexGameField::floodOpen(SDL_Renderer* renderer, int x, int y) {
-  floodOpenFrom(renderer, x, y, [this](int cx, int cy) { return neighbours(cx, cy); });
+  floodOpenFrom(renderer, x, y, visiting(Visit::Flood));
 }
 
 void HexGameField::setChordHighlight(SDL_Renderer* renderer, int x, int y) {
-  moveChordHighlight(renderer, x, y, [this](int cx, int cy) { return chordNeighbours(cx, cy); });
+  moveChordHighlight(renderer, x, y, visiting(Visit::Chord));
 }
 
 void HexGameField::releaseChord(SDL_Renderer* renderer) {
-  releaseChordWith(renderer, [this](int cx, int cy) { return chordNeighbours(cx, cy); });
+  releaseChordWith(renderer, visiting(Visit::Chord));
 }
 
 bool HexGameField::initHexImages(SDL_Renderer* renderer, bool highlight) {

@@ -9,10 +9,6 @@
 
 namespace orlvane {
 
-// Mines for a hexagonal board of `cells` cells. The levels use their own shares (1/6, 1/5, 1/4);
-// a positive `density` counts as on every board.
-int hexMineCount(int cells, int level, int density);
-
 class HexGameField : public GenericField {
  public:
   HexGameField(int width, int height, Uint32 app_event_type, SDL_Renderer* renderer, bool blue);
@@ -67,7 +63,8 @@ class HexGameField : public GenericField {
 
   int origin_x = 0;
   int origin_y = 0;
-  bool raised_parity = false;
+  // Which columns sit higher (column x when x % 2 equals it): the board's grid holds it.
+  const bool& raised_parity = grid_.raised_parity;
   std::unique_ptr<Image> opened_image;
   std::unique_ptr<Image> blast_image;
   std::unique_ptr<Image> closed_image;

@@ -10,37 +10,6 @@ namespace orlvane {
 
 namespace {
 
-struct Offset {
-  int dx;
-  int dy;
-};
-using OffsetOrder = std::array<Offset, 8>;
-
-// Each operation's neighbour order; it matters only where an operation can stop part-way.
-constexpr OffsetOrder kAround = {{{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}};
-constexpr OffsetOrder kFloodOrder = {{{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {1, 1}, {-1, 1}, {1, -1}}};
-constexpr OffsetOrder kChordOrder = {{{0, -1}, {0, 1}, {-1, -1}, {-1, 0}, {1, -1}, {1, 0}, {1, 1}, {-1, 1}}};
-constexpr OffsetOrder kAutoFlagOrder = {
-    {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}}};
-
-Neighbours neighbours(int x, int y, const OffsetOrder& order) {
-  Neighbours out;
-  for (const Offset& o : order) {
-    out.add(x + o.dx, y + o.dy);
-  }
-  return out;
-}
-
-Neighbours around(int x, int y) {
-  return neighbours(x, y, kAround);
-}
-Neighbours floodOrder(int x, int y) {
-  return neighbours(x, y, kFloodOrder);
-}
-Neighbours chordOrder(int x, int y) {
-  return neighbours(x, y, kChordOrder);
-}
-
 // Flooring division by 16, so points left of or above the board give 0 or less.
 int floorDiv16(int v) {
   return v >= 0 ? v / 16 : -((-v + 15) / 16);
@@ -60,8 +29,8 @@ SquareGameField::SquareGameField(int width_px, int height_px, Uint32 event_type,
                       8,
                       &closed_image,
                       &closed_safe_image,
-                      {{{&bottom_edge_image, "bottom_square.png", {0, 1}, {0, 1}},
-                        {&right_edge_image, "right_square.png", {1, 0}, {1, 0}}}},
+                      {{{&bottom_edge_image, "bottom_square.png", Step::Down},
+                        {&right_edge_image, "right_square.png", Step::Right}}},
                       2};
   if (initSquareImages(renderer, highlight)) {
     computeLayout();
@@ -93,7 +62,7 @@ void SquareGameField::loadClosedCellImage(SDL_Renderer* renderer, bool highlight
 }
 
 bool SquareGameField::isInside(int x, int y) const {
-  return x >= 1 && x <= columns && y >= 1 && y <= rows;
+  return grid_.isInside(x, y);
 }
 
 void SquareGameField::pixelToCell(int px, int py, int& x, int& y) const {
@@ -102,15 +71,15 @@ void SquareGameField::pixelToCell(int px, int py, int& x, int& y) const {
 }
 
 void SquareGameField::computeLayout() {
-  columns = (width - 40) / 16;
-  rows = (height - 83) / 16;
+  grid_ = BoardGrid::forWindow(false, width, height);
+  columns = grid_.columns;
+  rows = grid_.rows;
   allocateCells(columns * rows);
   origin_x = (width - 16 * columns - 14) / 2 + 14;
   origin_y = (height - 16 * rows - 81) / 2 + 69;
   BoardGeometry& g = geometry_;
   g.first_corner = SDL_Point{origin_x, origin_y};
   g.pitch = SDL_Point{16, 16};
-  g.columns_on_board = columns;
   g.covered = SDL_Rect{0, 0, 16, 16};
   g.uncovered = SDL_Rect{0, 0, 16, 16};
   g.overhang = SDL_Rect{-2, -1, 20, 18};
@@ -124,7 +93,7 @@ void SquareGameField::computeLayout() {
 }
 
 void SquareGameField::setSquareMine(int x, int y, bool mine) {
-  setMine(x, y, mine, around(x, y));
+  setMine(x, y, mine, grid_.neighbours(x, y, Visit::Around));
 }
 
 void SquareGameField::placeMines() {
@@ -187,20 +156,20 @@ void SquareGameField::placeMines() {
 }
 
 void SquareGameField::relocateMine(int x, int y) {
-  relocateMineWith(x, y, around);
+  relocateMineWith(x, y, visiting(Visit::Around));
 }
 
 void SquareGameField::clearStartArea(int x, int y) {
-  clearStartAreaWith(x, y, around);
+  clearStartAreaWith(x, y, visiting(Visit::Around));
 }
 
 void SquareGameField::floodOpen(SDL_Renderer* renderer, int x, int y) {
-  floodOpenFrom(renderer, x, y, floodOrder);
+  floodOpenFrom(renderer, x, y, visiting(Visit::Flood));
 }
 
 bool SquareGameField::tryAutoFlag(SDL_Renderer* renderer, int x, int y) {
   (void)renderer;
-  return autoFlagAround(x, y, neighbours(x, y, kAutoFlagOrder));
+  return autoFlagAround(x, y, grid_.neighbours(x, y, Visit::AutoFlag));
 }
 
 void SquareGameField::flagAllMines(SDL_Renderer* renderer) {
@@ -216,11 +185,11 @@ void SquareGameField::flagAllMines(SDL_Renderer* renderer) {
 }
 
 void SquareGameField::setChordHighlight(SDL_Renderer* renderer, int x, int y) {
-  moveChordHighlight(renderer, x, y, around);
+  moveChordHighlight(renderer, x, y, visiting(Visit::Around));
 }
 
 void SquareGameField::releaseChord(SDL_Renderer* renderer) {
-  releaseChordWith(renderer, chordOrder);
+  releaseChordWith(renderer, visiting(Visit::Chord));
 }
 
 SquareGameField::LineTally SquareGameField::tallyLine(bool column, int index) const {

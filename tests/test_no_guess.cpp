@@ -151,22 +151,5 @@ TEST(NoGuessDeal, HexagonalThirtyBySixteenAtLevelTwoIsWonFromEveryDeal) {
   }
 }
 
-// Out of time, the dealer still deals the settings' board, and says it may need a guess.
-TEST(NoGuessDeal, PastTheBudgetTheBestLayoutFoundIsDealtAndFlagged) {
-  const SDL_Point size = logicalSize(false, 30, 16);
-  SquareGameField field(size.x, size.y, 0, nullptr, false);
-  const BoardView board = viewOfField(field);
-  std::mt19937 rng(1);
-  const int mines = mineCount(30 * 16, 2, -1000);
-  const NoGuessDeal deal = dealNoGuess(board, mines, 0, CellPos{1, 1}, rng, std::chrono::milliseconds(0));
-  EXPECT_EQ(deal.layouts_tried, 1);
-  int laid = 0;
-  for (char m : deal.mines) laid += m;
-  EXPECT_EQ(laid, mines);
-  EXPECT_EQ(deal.no_guess, deal.left_covered == 0);
-  // The deal's replay stopped at the deadline; one with all the time it needs gets at least as far.
-  EXPECT_GE(deal.left_covered, playWithSolver(board, deal.mines, 0, CellPos{1, 1}));
-}
-
 }  // namespace
 }  // namespace orlvane

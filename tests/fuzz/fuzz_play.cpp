@@ -834,25 +834,8 @@ class PlayFuzzer {
 
   int minesAround(const GenericField& f, int x, int y) const {
     int count = 0;
-    auto add = [&](int nx, int ny) {
-      if (f.isInside(nx, ny) && f.cell(nx, ny).has_mine) ++count;
-    };
-    if (f.isSquareBoard()) {
-      for (int dx = -1; dx <= 1; ++dx) {
-        for (int dy = -1; dy <= 1; ++dy) {
-          if (dx != 0 || dy != 0) add(x + dx, y + dy);
-        }
-      }
-    } else {
-      // Offset columns: a raised column's side neighbours are the cells level with it and one up.
-      const auto& hex = static_cast<const HexGameField&>(f);
-      const int side = hex.isRaised(x) ? y - 1 : y + 1;
-      add(x, y - 1);
-      add(x, y + 1);
-      add(x - 1, y);
-      add(x + 1, y);
-      add(x - 1, side);
-      add(x + 1, side);
+    for (const CellPos& p : f.grid().neighbours(x, y)) {
+      if (f.isInside(p.x, p.y) && f.cell(p.x, p.y).has_mine) ++count;
     }
     return count;
   }
