@@ -3,6 +3,7 @@
 #include "model/no_guess.h"
 
 #include "model/mine_count.h"
+#include "support/deal_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -43,29 +44,8 @@ TEST(NoGuessDealOnTheModel, EveryDealIsClearedFromTheClick) {
       const NoGuessDeal deal =
           dealNoGuess(board, c.mines, c.distribution, click, rng, std::chrono::seconds(30));
       ASSERT_TRUE(deal.no_guess);
-      int laid = 0;
-      for (std::size_t i = 0; i < deal.mines.size(); ++i) {
-        laid += deal.mines[i];
-        ASSERT_TRUE(!deal.mines[i] || board.cells[i].kind != SeenCell::Off) << "a mine off the board";
-      }
-      ASSERT_EQ(laid, c.mines);
-      ASSERT_FALSE(deal.mines[board.index(click.x, click.y)]);
-      CellPos around[8];
-      for (int i = 0, n = board.neighbours(click.x, click.y, around); i < n; ++i) {
-        ASSERT_FALSE(deal.mines[board.index(around[i].x, around[i].y)]) << around[i];
-      }
-      if (c.distribution == 1) {
-        for (int x = 1; x <= board.columns; ++x) {
-          int n = 0;
-          for (int y = 1; y <= board.rows; ++y) n += deal.mines[board.index(x, y)];
-          ASSERT_GT(n, 0) << "column " << x;
-        }
-        for (int y = 1; y <= board.rows; ++y) {
-          int n = 0;
-          for (int x = 1; x <= board.columns; ++x) n += deal.mines[board.index(x, y)];
-          ASSERT_GT(n, 0) << "row " << y;
-        }
-      }
+      test::expectDealKeepsItsRules(board, deal, c.mines, c.distribution, click);
+      if (HasFatalFailure()) return;
       ASSERT_EQ(playWithSolver(board, deal.mines, c.distribution, click), 0);
     }
   }

@@ -6,6 +6,7 @@
 #include "field/hex_field.h"
 #include "field/solver.h"
 #include "field/square_field.h"
+#include "support/deal_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -87,26 +88,8 @@ void dealAndWin(const DealCase& c, std::mt19937& rng) {
   ASSERT_TRUE(deal.no_guess);
   ASSERT_EQ(deal.left_covered, 0);
 
-  int laid = 0;
-  for (char m : deal.mines) laid += m;
-  ASSERT_EQ(laid, mines);
-  ASSERT_FALSE(deal.mines[board.index(click.x, click.y)]);
-  CellPos around[8];
-  for (int i = 0, n = board.neighbours(click.x, click.y, around); i < n; ++i) {
-    ASSERT_FALSE(deal.mines[board.index(around[i].x, around[i].y)]) << around[i];
-  }
-  if (c.distribution == 1) {
-    for (int x = 1; x <= board.columns; ++x) {
-      int n = 0;
-      for (int y = 1; y <= board.rows; ++y) n += deal.mines[board.index(x, y)];
-      ASSERT_GT(n, 0) << "column " << x;
-    }
-    for (int y = 1; y <= board.rows; ++y) {
-      int n = 0;
-      for (int x = 1; x <= board.columns; ++x) n += deal.mines[board.index(x, y)];
-      ASSERT_GT(n, 0) << "row " << y;
-    }
-  }
+  test::expectDealKeepsItsRules(board, deal, mines, c.distribution, click);
+  if (::testing::Test::HasFatalFailure()) return;
 
   layDeal(*field, board, deal, mines);
   field->distribution = c.distribution;

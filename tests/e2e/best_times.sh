@@ -72,6 +72,17 @@ stands_beside() {  # main-window times-window
   [ "$bx" -ge $((mx + mw)) ] && [ "$by" = "$my" ] && [ "$bx" -ge 0 ] && [ "$by" -ge 0 ] &&
     [ $((bx + bw)) -le "$sw" ] && [ $((by + bh)) -le "$sh" ]
 }
+
+# T opens the Best Times window, drawn, with the keyboard, beside the main window ($win); sets bt.
+open_times_window() {
+  xdotool key t
+  wait_for "the Best Times window" times_window
+  bt="$(cat "$WORK/wait.out")"
+  wait_for "the Best Times window drawn" times_drawn
+  wait_for "the keyboard on the Best Times window" focused_on "$bt"
+  wait_for "the Best Times window beside the main window" stands_beside "$win" "$bt"
+  cat "$WORK/wait.out"
+}
 # What the screen shows where the main window ($1) is, into $2.
 screen_part() {  # window-id output.png
   local x y w h
@@ -101,13 +112,7 @@ wait_frame "$win" "$WORK/main.png"
 read -r closed_before cx cy < <(board closed "$WORK/main.png" "$ASSETS" 20 10)
 
 # T opens the window beside the main one, with the keyboard.
-xdotool key t
-wait_for "the Best Times window" times_window
-bt="$(cat "$WORK/wait.out")"
-wait_for "the Best Times window drawn" times_drawn
-wait_for "the keyboard on the Best Times window" focused_on "$bt"
-wait_for "the Best Times window beside the main window" stands_beside "$win" "$bt"
-cat "$WORK/wait.out"
+open_times_window
 # Opened by the key, with no game just won, the window marks no row.
 [ "$(marked_rows "$WORK/times.png")" = none ] || fail "the window opened by T marks a row: $(marked_rows "$WORK/times.png")"
 
@@ -126,13 +131,7 @@ wait_frame "$win" "$WORK/main.png"
 no_20x10_section || fail "a game was recorded while the Best Times window was open: $(cat "$RECORDS")"
 
 # Opened again, the window the first opening kept stands in the same place.
-xdotool key t
-wait_for "the Best Times window" times_window
-bt="$(cat "$WORK/wait.out")"
-wait_for "the Best Times window drawn" times_drawn
-wait_for "the keyboard on the Best Times window" focused_on "$bt"
-wait_for "the Best Times window beside the main window" stands_beside "$win" "$bt"
-cat "$WORK/wait.out"
+open_times_window
 xdotool key Escape
 wait_for "the Best Times window to close on Escape" times_gone
 wait_for "the keyboard back on the main window" focused_on "$win"
