@@ -84,7 +84,9 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
   // choice stays.
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
   SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
-  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
+  // SDL's audio is started by the sound thread, with the device: a machine without a sound device
+  // or driver plays the game silently.
+  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) {
     logSdlError("SDL could not initialize! SDL Error: %s");
     running = false;
     return false;
@@ -100,7 +102,8 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
   // a press unless told otherwise: players expect that first click to act, on either window.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // The device is opened on the sound thread while the window is made; the answer is read below.
-  startSoundThread();
+  // Without sound it is never opened.
+  startSoundThread(settings.sound > 0);
   if (!SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0")) {
     SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Linear texture filtering not enabled!");
   }
@@ -143,10 +146,8 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
         SDL_FreeSurface(icon);
       }
     }
-    if (!soundDeviceOpened()) {
-      fail(std::string("SDL_mixer could not initialize! SDL_mixer Error: ") + SDL_GetError());
-      fail("To play without sound, start the game with SDL_AUDIODRIVER=dummy (SDL's silent audio driver).");
-    }
+    // A device that cannot be opened leaves the notice that tellNoSound gives the player.
+    soundDeviceOpened();
     if (TTF_Init() == -1) {
       fail(std::string("SDL_ttf could not initialize! SDL_ttf Error: ") + SDL_GetError());
     } else if (ok && SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND) != 0) {
@@ -162,8 +163,22 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
     return false;
   }
   app_event_type = SDL_RegisterEvents(1);
+  setSoundNoticeEvent(SDL_RegisterEvents(1));
+  tellNoSound();
   layout(hex, logical_width, logical_height, blue, shows_double);
   return loadMedia();
+}
+
+void GameApp::tellNoSound() {
+  std::string reason;
+  if (!takeNoSoundNotice(reason)) {
+    return;
+  }
+  std::fprintf(stderr, "%s\n", kNoSoundMessage);
+  std::fflush(stderr);
+  // The reason is for whoever looks into it (SDL_LOGGING=audio=info), not for the player.
+  SDL_LogInfo(SDL_LOG_CATEGORY_AUDIO, "The sound device cannot be opened: %s", reason.c_str());
+  no_sound_box_due_ = notices_in_box;
 }
 
 void GameApp::reportStartupFailure() {
@@ -256,9 +271,15 @@ void GameApp::handleEventBurst() {
   // A close of the main window that no closing dialog followed was made while the modal window
   // stayed open: dropped, as it was never allowed.
   main_close_in_burst_ = false;
+  tellNoSound();
   if (running && needs_redraw) {
     needs_redraw = false;
     redraw();
+  }
+  // Over the game's first frame, or over the board it plays on when the device went later.
+  if (running && no_sound_box_due_ && frames_presented > 0) {
+    no_sound_box_due_ = false;
+    show_message_box(window, SDL_MESSAGEBOX_INFORMATION, "Orlvane", kNoSoundMessage);
   }
 }
 
@@ -294,6 +315,7 @@ int runGame(int argc, char** argv) {
   fixSeedFromEnvironment();
   GameApp app(settings);
   app.records_path = recordsFilePath();
+  app.notices_in_box = !stderrIsTerminal();
   const SDL_Point logical = logicalSize(settings.hex, settings.width, settings.height);
   if (!app.init(settings.hex, settings.scale, logical.x, logical.y, settings.blue)) {
     app.reportStartupFailure();

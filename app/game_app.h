@@ -97,6 +97,9 @@ class GameApp {
   bool shows_double = false;
   // The failure lines of a start-up that ended after the window was made, for reportStartupFailure.
   std::string startup_failure_text;
+  // Whether what the player is told on standard error while the game runs (no sound device) is
+  // shown in a message box as well: a game started from a menu has no terminal to read it on.
+  bool notices_in_box = false;
   // Test hook: false paints every frame from scratch, the reference the kept picture must equal.
   bool keep_board_picture = true;
   // Test hook: false keeps the picture in a texture even where the window keeps its own pixels.
@@ -110,6 +113,9 @@ class GameApp {
 
  private:
   void handleAppEvent(int code);
+  // Says once on standard error that the game plays without sound, when the sound thread found no
+  // device, and has the box shown after the next frame when notices_in_box.
+  void tellNoSound();
   void openSettingsDialog();
   // One event of the settings window; closes it, and saves and applies what OK chose.
   void handleDialogEvent(const SDL_Event& event);
@@ -170,6 +176,7 @@ class GameApp {
   void drawHeader();
 
   bool cleaned_up_ = false;
+  bool no_sound_box_due_ = false;
   // The game the records follow: the kind it started with, and whether it is in the file yet.
   struct RecordedGame {
     bool started = false;

@@ -8,6 +8,10 @@ namespace orlvane {
 // and per-monitor DPI awareness; with the GNU C library, an allocator that keeps a frame's buffers.
 void prepareProcess();
 
+// Whether standard error reaches a terminal the player reads (on Windows: the game was started
+// from a console); a game started from a menu has none.
+bool stderrIsTerminal();
+
 // Sets an environment variable for the rest of the run (and for SDL, which reads it later).
 void setEnvironment(const char* name, const char* value);
 

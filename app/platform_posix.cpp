@@ -1,6 +1,8 @@
 // Process set-up on Linux and the other POSIX systems.
 #include "app/platform.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #if defined(__GLIBC__)
@@ -18,6 +20,10 @@ void prepareProcess() {
   mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 #endif
+}
+
+bool stderrIsTerminal() {
+  return isatty(STDERR_FILENO) != 0;
 }
 
 void setEnvironment(const char* name, const char* value) {

@@ -30,9 +30,21 @@ struct SoundThreadState {
   bool stop = false;
   bool channel_finished = false;
   bool device_open = false;  // as the sound thread last left it
+  bool open_asked = false;   // startSoundThread asked for the first opening
   bool open_answered = false;
   bool open_ok = false;
   std::string open_error;
+  // The last opening failed, at `failed_at` (SDL ticks): the device is not tried again before
+  // `retry_ms` have passed.
+  bool open_failed = false;
+  Uint32 failed_at = 0;
+  Uint32 retry_ms = kSoundRetryMs;
+  // The player is told once a run: `told` from the first failure on, `notice` until the main
+  // thread has taken it, with SDL's reason, and woken by an event of `notice_event`.
+  bool told = false;
+  bool notice = false;
+  std::string notice_reason;
+  Uint32 notice_event = 0;
   // SDL's own thread, not a std::thread: SDL frees what it keeps for a thread (its error text)
   // only for threads it made.
   SDL_Thread* thread = nullptr;
@@ -59,17 +71,60 @@ void noteDevice() {
   state.device_open = open;
 }
 
-bool openDevice() {
+// Notes a failed opening; the first of the run leaves the notice for the main thread and wakes it.
+void noteFailedOpening(const std::string& reason) {
+  Uint32 wake = 0;
+  {
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    state.open_failed = true;
+    state.failed_at = SDL_GetTicks();
+    if (!state.told) {
+      state.told = true;
+      state.notice = true;
+      state.notice_reason = reason;
+      wake = state.notice_event;
+    }
+  }
+  if (wake != 0) {
+    SDL_Event event{};
+    event.type = wake;
+    SDL_PushEvent(&event);
+  }
+}
+
+// False, with the reason, when the device cannot be opened, or failed a moment ago.
+bool openDevice(std::string& reason) {
   if (deviceOpenNow()) {
     return true;
   }
+  {
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.open_failed && !SDL_TICKS_PASSED(SDL_GetTicks(), state.failed_at + state.retry_ms)) {
+      reason = state.notice_reason;
+      return false;
+    }
+  }
+  // SDL's audio starts here with the device; when the device then fails it is stopped again, so
+  // that the next attempt looks for the drivers afresh and finds a sound server started later.
+  // (The main thread starts and stops no part of SDL while this thread runs.)
+  const bool audio_started_here = SDL_WasInit(SDL_INIT_AUDIO) == 0;
   // No format changes allowed: the sounds were converted to this one when they were loaded, and
   // SDL converts for a device that plays another.
-  if (Mix_OpenAudioDevice(kSoundFrequency, kSoundFormat, kSoundChannels, 2048, nullptr, 0) < 0) {
+  if ((audio_started_here && SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) ||
+      Mix_OpenAudioDevice(kSoundFrequency, kSoundFormat, kSoundChannels, 2048, nullptr, 0) < 0) {
+    reason = SDL_GetError();
+    if (audio_started_here && SDL_WasInit(SDL_INIT_AUDIO) != 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    noteFailedOpening(reason);
     return false;
   }
   Mix_ChannelFinished(onChannelFinished);
   noteDevice();
+  {
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    state.open_failed = false;
+  }
   return true;
 }
 
@@ -81,9 +136,9 @@ void closeDeviceIfSilent() {
 }
 
 void play(const PlayRequest& request) {
+  std::string error;
   if (request.chunk == nullptr) {
-    const bool ok = openDevice();
-    const std::string error = ok ? "" : Mix_GetError();
+    const bool ok = openDevice(error);
     {
       const std::lock_guard<std::mutex> lock(state.mutex);
       state.open_answered = true;
@@ -93,9 +148,8 @@ void play(const PlayRequest& request) {
     state.idle.notify_all();
     return;
   }
-  if (!openDevice()) {
-    logSdlError("Could not open the audio device to play a sound: %s", SDL_LOG_CATEGORY_AUDIO);
-    return;
+  if (!openDevice(error)) {
+    return;  // the player was told at the first failure
   }
   Mix_VolumeChunk(request.chunk, request.volume);
   Mix_PlayChannel(-1, request.chunk, 0);
@@ -152,7 +206,7 @@ bool soundDeviceOpen() {
   return state.thread != nullptr ? state.device_open : deviceOpenNow();
 }
 
-void startSoundThread() {
+void startSoundThread(bool open_device_now) {
   if (state.thread != nullptr) {
     return;
   }
@@ -162,10 +216,22 @@ void startSoundThread() {
     state.stop = false;
     state.busy = false;
     state.channel_finished = false;
+    state.device_open = deviceOpenNow();  // as an earlier run's shutdown left it
+    state.open_asked = false;
     state.open_answered = false;
+    state.open_failed = false;
+    state.retry_ms = kSoundRetryMs;
+    state.told = false;
+    state.notice = false;
+    state.notice_reason.clear();
+    state.notice_event = 0;
   }
   state.thread = SDL_CreateThread(soundThread, "sound", nullptr);
-  if (state.thread != nullptr) {
+  if (state.thread != nullptr && open_device_now) {
+    {
+      const std::lock_guard<std::mutex> lock(state.mutex);
+      state.open_asked = true;
+    }
     request(PlayRequest{});
   }
 }
@@ -175,6 +241,9 @@ bool soundDeviceOpened() {
   if (state.thread == nullptr) {
     SDL_SetError("The sound thread is not running");
     return false;
+  }
+  if (!state.open_asked) {
+    return true;
   }
   state.idle.wait(lock, [] { return state.open_answered; });
   if (!state.open_ok) {
@@ -195,6 +264,26 @@ void stopSoundThread() {
   state.wake.notify_one();
   SDL_WaitThread(state.thread, nullptr);
   state.thread = nullptr;
+}
+
+void setSoundNoticeEvent(Uint32 type) {
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  state.notice_event = type;
+}
+
+bool takeNoSoundNotice(std::string& reason) {
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  if (!state.notice) {
+    return false;
+  }
+  state.notice = false;
+  reason = state.notice_reason;
+  return true;
+}
+
+void setSoundRetryDelayForTesting(Uint32 ms) {
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  state.retry_ms = ms;
 }
 
 void waitForSoundThread() {
@@ -246,7 +335,7 @@ std::unique_ptr<SoundChunk> loadSound(const std::string& path) {
 }
 
 void playSound(const SoundChunk* sound, int volume) {
-  if (sound == nullptr || sound->chunk == nullptr) {
+  if (sound == nullptr || sound->chunk == nullptr || volume <= 0) {
     return;
   }
   request(PlayRequest{sound->chunk, volume});

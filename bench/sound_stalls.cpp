@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   std::vector<double> check_ms;
   for (int i = 0; i < repeats; ++i) {
     const double t0 = now_ms();
-    orlvane::startSoundThread();
+    orlvane::startSoundThread(true);
     const bool ok = orlvane::soundDeviceOpened();
     check_ms.push_back(now_ms() - t0);
     orlvane::stopSoundThread();

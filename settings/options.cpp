@@ -288,8 +288,10 @@ ReadText readText(std::string_view text, const po::options_description& table) {
     const std::string line(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
 
+    // "#" starts a comment anywhere, as for Boost's parser; ";" at the start of a line, as in the
+    // INI files of Windows (and as the records file reads it).
     const std::string s = trimBlanks(std::string_view(line).substr(0, line.find('#')));
-    if (s.empty()) continue;
+    if (s.empty() || s.front() == ';') continue;
     if (s.front() == '[' && s.back() == ']') {
       section = s.substr(1, s.size() - 2);
       if (!section.empty() && section.back() != '.') section += '.';

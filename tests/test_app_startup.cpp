@@ -25,7 +25,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -48,8 +50,8 @@ bool startsWithAndGoesOn(const std::string& text, const std::string& prefix) {
 // The start-up's own failure lines among `errors` (image loaders report missing files as well).
 std::vector<std::string> startupFailures(const std::vector<std::string>& errors) {
   static const char* const kPrefixes[] = {
-      "SDL could not initialize!",       "Window could not be created!",    "Renderer could not be created!",
-      "SDL_image could not initialize!", "SDL_mixer could not initialize!", "SDL_ttf could not initialize!",
+      "SDL could not initialize!",       "Window could not be created!",  "Renderer could not be created!",
+      "SDL_image could not initialize!", "SDL_ttf could not initialize!",
   };
   std::vector<std::string> out;
   for (const std::string& text : errors) {
@@ -152,37 +154,141 @@ TEST(AppStartup, EachFailureWritesItsOwnMessage) {
   }
 }
 
-// A device that cannot be opened stops the start with the mixer's message, and the next line tells
-// the player how to start without sound.
-TEST(AppStartup, NoSoundDeviceNamesTheSilentDriver) {
-  // SDL's file-writing driver fails to open its device when the file cannot be created.
-  ScopedEnv audio("SDL_AUDIODRIVER", "disk");
-  ScopedEnv file("SDL_DISKAUDIOFILE", "/no/such/folder/orlvane.raw");
-  LogCapture log;
-  GameApp app{GameSettings{}};
-  std::vector<std::string> boxes;
-  const ScopedMessageBox restore_box;
-  show_message_box = [&](SDL_Window* over, Uint32 flags, const char* title, const char* text) {
-    EXPECT_EQ(over, app.window);
-    EXPECT_EQ(flags, SDL_MESSAGEBOX_ERROR);
-    EXPECT_STREQ(title, "Orlvane cannot start");
-    boxes.push_back(text);
+// Without a sound device the game starts all the same and plays silently. It says so once, on
+// standard error and, for a player without a terminal, in a box over its first frame; later sounds
+// are skipped without a word, and a device that appears later is used by the next sound after a
+// while. Standard error is captured, so the lines are written to the test's log afterwards.
+TEST(AppStartup, WithoutASoundDeviceTheGamePlaysSilentlyAndSaysSoOnce) {
+  std::string dir = ::testing::TempDir() + "orlvane_sound_XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string audio_file = dir + "/audio.raw";
+  const struct {
+    const char* name;
+    const char* driver;        // SDL_AUDIODRIVER while the device is missing
+    const char* file;          // SDL_DISKAUDIOFILE then
+    const char* driver_later;  // and once a device is there
+    const char* file_later;
+    bool in_box;
+  } cases[] = {
+      // SDL's file-writing driver fails to open its device when the file cannot be created.
+      {"no device", "disk", "/no/such/folder/orlvane.raw", "disk", audio_file.c_str(), true},
+      {"no driver", "no-such-audio-driver", nullptr, "dummy", nullptr, true},
+      {"from a terminal", "disk", "/no/such/folder/orlvane.raw", "disk", audio_file.c_str(), false},
   };
-  EXPECT_FALSE(app.init(false, true, 360, 243, true));
-  const std::vector<std::string> errors = log.texts(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_ERROR);
-  const auto mixer = std::find_if(errors.begin(), errors.end(), [](const std::string& text) {
-    return startsWithAndGoesOn(text, "SDL_mixer could not initialize! SDL_mixer Error: ");
-  });
-  ASSERT_NE(mixer, errors.end());
-  ASSERT_NE(mixer + 1, errors.end());
-  EXPECT_EQ(*(mixer + 1),
-            "To play without sound, start the game with SDL_AUDIODRIVER=dummy (SDL's silent audio driver).");
-  // A player who started the game from a menu sees no log: the same two lines go to a box over
-  // the window.
-  EXPECT_TRUE(boxes.empty()) << "the box comes after init, from the entry point";
-  app.reportStartupFailure();
-  EXPECT_EQ(boxes, std::vector<std::string>({*mixer + "\n" + *(mixer + 1)}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<ScopedEnv> driver(std::in_place, "SDL_AUDIODRIVER", c.driver);
+    std::optional<ScopedEnv> file(std::in_place, "SDL_DISKAUDIOFILE",
+                                  c.file ? std::optional<std::string>(c.file) : std::nullopt);
+    LogCapture log;
+    GameApp app{GameSettings{}};
+    app.notices_in_box = c.in_box;
+    std::vector<std::string> boxes;
+    const ScopedMessageBox restore_box;
+    show_message_box = [&](SDL_Window* over, Uint32 flags, const char* title, const char* text) {
+      EXPECT_EQ(over, app.window);
+      EXPECT_EQ(flags, SDL_MESSAGEBOX_INFORMATION);
+      EXPECT_STREQ(title, "Orlvane");
+      EXPECT_GE(app.frames_presented, 1u) << "the box comes over the first frame";
+      boxes.push_back(text);
+    };
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(app.init(false, true, 360, 243, true));
+    EXPECT_FALSE(soundDeviceOpen());
+    EXPECT_TRUE(boxes.empty()) << "the box waits for the first frame";
+    app.newGame(app.settings);
+
+    // The first frame, then the box over it.
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(app.window);
+    ASSERT_EQ(SDL_PushEvent(&exposed), 1);
+    app.handleEventBurst();
+    EXPECT_EQ(app.frames_presented, 1u);
+    EXPECT_EQ(boxes, c.in_box ? std::vector<std::string>{kNoSoundMessage} : std::vector<std::string>{});
+
+    // The game plays: a click opens cells.
+    test::AppMouse mouse;
+    mouse.mouse_target = &app;
+    auto& board = static_cast<SquareGameField&>(*app.game_field);
+    mouse.click(test::cellCentre(board, 10, 5));
+    EXPECT_EQ(board.cell(10, 5).state, Open);
+
+    // Sounds find no device and say nothing more.
+    const auto play = [&](AppEvent sound) {
+      pushAppEvent(app.app_event_type, sound);
+      app.handleEventBurst();
+      waitForSoundThread();
+      pushAppEvent(app.app_event_type, Tick);  // a turn of the loop, to hear what the sound thread said
+      app.handleEventBurst();
+    };
+    setSoundRetryDelayForTesting(0);
+    play(PlayConfirmSound);
+    EXPECT_FALSE(soundDeviceOpen());
+
+    // A device appears: within a while of the last try it is left alone, then the next sound
+    // opens it.
+    driver.emplace("SDL_AUDIODRIVER", c.driver_later);
+    file.emplace("SDL_DISKAUDIOFILE", c.file_later ? std::optional<std::string>(c.file_later) : std::nullopt);
+    setSoundRetryDelayForTesting(kSoundRetryMs);
+    play(PlaySuccessSound);
+    EXPECT_FALSE(soundDeviceOpen());
+    setSoundRetryDelayForTesting(0);
+    play(PlaySuccessSound);
+    ASSERT_TRUE(soundDeviceOpen());
+    EXPECT_EQ(Mix_Playing(-1), 1);
+
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    std::cerr << said;
+    EXPECT_EQ(said, std::string(kNoSoundMessage) + "\n");
+    EXPECT_EQ(boxes.size(), c.in_box ? 1u : 0u);
+    EXPECT_EQ(log.count("The sound device cannot be opened: "), 1);
+    app.cleanup();
+    std::remove(audio_file.c_str());
+  }
+  rmdir(dir.c_str());
+}
+
+// With the sound off the device is never opened, nor SDL's audio started: the disk driver's file
+// is not made, and nothing is said.
+TEST(AppStartup, WithTheSoundOffTheDeviceIsNeverOpened) {
+  std::string dir = ::testing::TempDir() + "orlvane_sound_XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string audio_file = dir + "/audio.raw";
+  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  ScopedEnv file("SDL_DISKAUDIOFILE", audio_file);
+  LogCapture log;
+  GameSettings silent;
+  silent.sound = 0;
+  GameApp app{silent};
+  app.notices_in_box = true;
+  int boxes = 0;
+  const ScopedMessageBox restore_box;
+  show_message_box = [&](SDL_Window*, Uint32, const char*, const char*) { ++boxes; };
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(app.init(false, true, 360, 243, true));
+  app.newGame(app.settings);
+  for (const AppEvent sound : {PlayConfirmSound, PlaySuccessSound}) {
+    pushAppEvent(app.app_event_type, sound);
+    app.handleEventBurst();
+  }
+  waitForSoundThread();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  EXPECT_FALSE(std::ifstream(audio_file).good());
+
+  // The same path takes the device once the volume is up.
+  app.settings.sound = 64;
+  pushAppEvent(app.app_event_type, PlaySuccessSound);
+  app.handleEventBurst();
+  waitForSoundThread();
+  EXPECT_TRUE(soundDeviceOpen());
+  EXPECT_TRUE(std::ifstream(audio_file).good());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(boxes, 0);
   app.cleanup();
+  std::remove(audio_file.c_str());
+  rmdir(dir.c_str());
 }
 
 // No window, no box: where SDL itself could not start there is nothing to show a box over.

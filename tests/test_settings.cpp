@@ -187,6 +187,8 @@ TEST_F(SettingsTest, ReadsConfigurationFilesAndBringsValuesIntoRange) {
          s.height = 15;
        },
        ""},
+      // A line that begins with ";" is a comment too, as in Windows' INI files.
+      {"; mine\r\n  ;width = 30\r\n;\r\nhex = 1\r\n", [](GameSettings& s) { s.hex = true; }, ""},
       // Each key lands in its own field.
       {"hex = 1\n", [](GameSettings& s) { s.hex = true; }, ""},
       {"auto = 0\n", [](GameSettings& s) { s.auto_flags = false; }, ""},
@@ -289,6 +291,8 @@ TEST_F(SettingsTest, EveryLineThatParsesAppliesAndEachRejectedLineIsReported) {
       {"= 30\n", {"line 2: no option name"}},
       {"  =  \n", {"line 2: no option name"}},
       {"\n# note\n=\n", {"line 4: no option name"}},
+      // ";" makes a comment only at the start of a line.
+      {"width = 30 ; wide\n", {"line 2: the argument ('30 ; wide') for option 'width' is invalid"}},
       // Keys under a section are "section.key", which names no option, up to the end of the file;
       // so does an empty section.
       {"[game]\nwidth = 30\n",
@@ -1128,9 +1132,10 @@ TEST_F(SettingsTest, AFileWithRejectedLinesIsKeptOnceBeforeItIsReplaced) {
   EXPECT_EQ(err, "");
   EXPECT_EQ(readFile(backup), hand_written);
 
-  // A clean hand-written file, out-of-range values and all, is replaced without a copy.
+  // A clean hand-written file, out-of-range values and comments of both kinds, is replaced without
+  // a copy.
   fs::remove(backup);
-  writeFile(configPath(), "# mine\nwidth = 99\n");
+  writeFile(configPath(), "# mine\n; also mine\nwidth = 99\n");
   ASSERT_TRUE(save(optionDefaults(), &err));
   EXPECT_EQ(err, "");
   EXPECT_FALSE(fs::exists(backup));

@@ -7,9 +7,16 @@
 # Prints the time of each step of the test command (its "== test.sh:" lines) and of the whole.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=lib/apt_sources.sh
+source "$repo/tools/lib/apt_sources.sh"
 [ "$(id -u)" = 0 ] || { echo "fresh_root.sh: run as root (debootstrap and chroot need it)" >&2; exit 1; }
 command -v debootstrap >/dev/null || env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap
-mirror="${DEBIAN_MIRROR:-http://deb.debian.org/debian}"
+# The mirrors this machine's apt already uses (DEBIAN_MIRROR names another for the main suites),
+# whichever release the machine itself runs.
+machine_mirror="$(debian_mirror_lines | awk '$2 !~ /-security$/ {print $1; exit}')"
+security_mirror="$(debian_mirror_lines | awk '$2 ~ /-security$/ {print $1; exit}')"
+mirror="${DEBIAN_MIRROR:-$machine_mirror}"
+[ -n "$mirror" ] || { echo "fresh_root.sh: no Debian mirror in /etc/apt; set DEBIAN_MIRROR" >&2; exit 1; }
 made_here=""
 if [ -n "${1:-}" ]; then target="$1"; else target="$(mktemp -d /var/tmp/orlvane-root.XXXXXX)"; made_here=1; fi
 
@@ -26,12 +33,12 @@ if [ ! -x "$target/bin/bash" ]; then
   debootstrap --variant=minbase bookworm "$target" "$mirror" >"$target.debootstrap.log" 2>&1 ||
     { tail -n 20 "$target.debootstrap.log" >&2; exit 1; }
 fi
-# The suites a Debian 12 installation has, as the machine's own sources name them.
+# The suites a Debian 12 installation has, from the same mirrors.
 cat >"$target/etc/apt/sources.list" <<EOF
 deb $mirror bookworm main
 deb $mirror bookworm-updates main
-deb ${mirror%/debian}/debian-security bookworm-security main
 EOF
+[ -z "$security_mirror" ] || echo "deb $security_mirror bookworm-security main" >>"$target/etc/apt/sources.list"
 cp /etc/resolv.conf "$target/etc/resolv.conf" 2>/dev/null || true
 # What Xvfb and wine need of the kernel's and the device's file systems.
 for m in proc sys dev dev/pts dev/shm; do

@@ -9,6 +9,8 @@
 # ${XDG_CACHE_HOME:-$HOME/.cache}/orlvane-win64), JOBS (default 2).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=lib/apt_sources.sh
+source "$root/tools/lib/apt_sources.sh"
 # Absolute from the start, so that every later step names the same folders wherever it runs.
 build="$(realpath -ms "${ORLVANE_WIN64_BUILD:-$root/build-win64}")"
 cache="$(realpath -ms "${ORLVANE_WIN64_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orlvane-win64}")"
@@ -50,25 +52,11 @@ fi
 # The mirror is the one the machine already uses for binary packages.
 aptdir="$cache/apt"
 mkdir -p "$aptdir/state/lists/partial" "$aptdir/cache/archives/partial" "$aptdir/etc/preferences.d"
-mirror_lines() {
-  # Types/URIs/Suites stanzas (deb822) and one-line "deb" entries alike, turned into deb-src lines.
-  local f
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    case "$f" in
-      *.sources)
-        awk '/^URIs:/{u=$2} /^Suites:/{s=""; for(i=2;i<=NF;i++) s=s" "$i} /^Components:/{c=""; for(i=2;i<=NF;i++) c=c" "$i}
-             /^$/{if(u!=""&&s!=""){n=split(s,a," "); for(i=1;i<=n;i++) print u, a[i], c}; u=""; s=""}
-             END{if(u!=""&&s!=""){n=split(s,a," "); for(i=1;i<=n;i++) print u, a[i], c}}' "$f" ;;
-      *) awk '$1=="deb" && $2 !~ /^\[/ {print $2, $3, $4}' "$f" ;;
-    esac
-  done | grep -i 'debian' | sort -u
-}
 step="writing the private sources list"
 : >"$aptdir/etc/sources.list"
 while read -r uri suite comps; do
   echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $suite ${comps:-main}" >>"$aptdir/etc/sources.list"
-done < <(mirror_lines)
+done < <(debian_mirror_lines)
 [ -s "$aptdir/etc/sources.list" ] || { echo "windows.sh: no Debian mirror found in /etc/apt" >&2; exit 1; }
 apt_private=(-o "Dir::Etc::sourcelist=$aptdir/etc/sources.list" -o "Dir::Etc::sourceparts=/nonexistent"
   -o "Dir::Etc::preferencesparts=$aptdir/etc/preferences.d" -o "Dir::State=$aptdir/state"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End to end, on a 1280x1024 screen: what a player meets before and around the first game. --help
 # and --version; no display at all; a 48x40 board that fits only at single scale; a snap's
-# environment; the window's class and icon; a start-up failure shown in a message box.
+# environment; the window's class and icon; no sound device, said in a message box.
 # Usage: player_mends.sh path/to/orlvane source-dir
 E2E_SCREEN=1280x1024x24
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/x_session.sh"
@@ -85,16 +85,35 @@ close_window "$win"
 wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "closing the snap's window exited with $EXIT_STATUS"
 
-# A start-up failure once the window is up (no sound device; SDL's disk driver aimed into a missing
-# folder stands for one) is shown in a message box; closing it ends the game with status 1.
+# Without a sound device (SDL's disk driver aimed into a missing folder stands for one) the game
+# starts and plays silently. Started without a terminal, as from a menu, it says so once on standard
+# error and in a box over its first frame (SDL's box is a window that xdotool's search does not
+# list); with the box closed a click opens cells.
 start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/no such folder/audio.raw"
-failure_box() { xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Orlvane cannot start".*/\1/p' | grep .; }
-box_or_exit() { failure_box || game_gone; }
-GAME_EXITING=1
-wait_for "message box titled Orlvane cannot start" box_or_exit
-box="$(failure_box)" || fail "the game ended without showing its failure in a message box"
-grep -q "SDL_mixer could not initialize" "$WORK/stderr" || fail "the mixer's message is not on standard error"
+find_window
+win="$WINDOW_ID"
+notice_box() {
+  local id
+  for id in $(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Orlvane".*/\1/p'); do
+    [ $((id)) != $((win)) ] && echo "$id" && return 0
+  done
+  return 1
+}
+wait_for "message box titled Orlvane over the first frame" notice_box
+box="$(cat "$WORK/wait.out")"
+said_once() { [ "$(grep -cxF "No sound device was found; Orlvane plays without sound." "$WORK/stderr")" = 1 ]; }
+said_once || fail "the game did not say once on standard error that it plays without sound"
 close_window "$((box))"
+box_gone() { ! notice_box >/dev/null; }
+wait_for "the message box to close" box_gone
+wait_frame "$win" "$WORK/main.png"
+ASSETS="$SRC/assets"
+[ "$(closed_count)" = 200 ] || fail "the silent game's first frame does not show 200 closed cells"
+focus_window "$win"
+click_at "$win" 1 $(cell_point 10 5)
+wait_for "cells opened by a click in the silent game" some_cell_open
+close_window "$win"
 wait_exit
-[ "$EXIT_STATUS" = 1 ] || fail "after the failure box the game exited with $EXIT_STATUS, expected 1"
+[ "$EXIT_STATUS" = 0 ] || fail "the silent game exited with $EXIT_STATUS"
+said_once || fail "the game said more than once that it plays without sound"
 echo "player_mends: ok"

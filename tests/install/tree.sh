@@ -76,22 +76,31 @@ wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "closing the installed game's window exited with $EXIT_STATUS"
 
 # Without a usable sound device (SDL's disk driver aimed into a missing folder stands for one) the
-# installed game stops with status 1 after the mixer's message and the line that the manual page
-# gives (the validators check that the README gives the same).
-hint="$(grep -x 'To play without sound, .*' "$prefix/share/man/man6/orlvane.6" || true)"
-[ -n "$hint" ] || fail "the manual page gives no line for playing without sound"
+# installed game starts all the same. Started without a terminal, as from the menu entry, it says
+# so on standard error, in the manual page's words, and in a box over its window (SDL's box is a
+# window that xdotool's search does not list); closing the box leaves the game running.
+notice="$(grep -x 'No sound device .*' "$prefix/share/man/man6/orlvane.6" || true)"
+[ -n "$notice" ] || fail "the manual page does not give the line said without a sound device"
 start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/no such folder/audio.raw"
-# The same lines are shown in a message box over the window (SDL's box is a window that xdotool's
-# search does not list); closing the box ends the game.
-failure_box() { xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Orlvane cannot start".*/\1/p' | grep .; }
-box_or_exit() { failure_box || game_gone; }
-GAME_EXITING=1
-wait_for "message box titled Orlvane cannot start" box_or_exit
-box="$(failure_box)" || fail "without a sound device the installed game showed no message box"
+find_window
+win="$WINDOW_ID"
+notice_box() {
+  local id
+  for id in $(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Orlvane".*/\1/p'); do
+    [ $((id)) != $((win)) ] && echo "$id" && return 0
+  done
+  return 1
+}
+wait_for "message box titled Orlvane over the game" notice_box
+box="$(cat "$WORK/wait.out")"
+[ "$(grep -cxF "$notice" "$WORK/stderr")" = 1 ] || fail "the game did not say once on standard error: $notice"
 close_window "$((box))"
+box_gone() { ! notice_box >/dev/null; }
+wait_for "the message box to close" box_gone
+wait_frame "$win" "$WORK/silent.png"
+[ "$(pixel "$WORK/silent.png" 10 100)" = 192,192,192 ] || fail "the silent game's frame lacks the background grey"
+close_window "$win"
 wait_exit
-[ "$EXIT_STATUS" = 1 ] || fail "without a sound device the installed game exited with $EXIT_STATUS, expected 1"
-grep -A1 'SDL_mixer' "$WORK/stderr" | tail -n 1 | grep -qF "$hint" ||
-  fail "the mixer's message is not followed by: $hint"
+[ "$EXIT_STATUS" = 0 ] || fail "the game without a sound device exited with $EXIT_STATUS"
 echo "tree: ${#expected[@]} files installed; the installed game showed its window and closed with 0," \
-  "and without a sound device stopped with 1 and the line on playing without sound"
+  "and without a sound device it played, having said so once"
