@@ -12,12 +12,15 @@ namespace orlvane {
 
 namespace {
 
+bool started_from_console = false;
+
 // A windowed program starts without a console, so its standard output and error go nowhere. When
 // it was started from a console, write there: the option summary, the range reports and the
 // start-up failures then show where the player typed the command. Streams that the parent already
 // sent to a file or pipe are left as they are.
 void useParentConsole() {
   if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  started_from_console = true;
   const auto unset = [](DWORD which) {
     const HANDLE h = GetStdHandle(which);
     return h == nullptr || h == INVALID_HANDLE_VALUE || GetFileType(h) == FILE_TYPE_UNKNOWN;
@@ -44,6 +47,11 @@ void declarePerMonitorDpiAware() {
 void prepareProcess() {
   useParentConsole();
   declarePerMonitorDpiAware();
+}
+
+// A game started from a console writes its notices there; one started otherwise shows them in a box.
+bool stderrIsTerminal() {
+  return started_from_console;
 }
 
 void setEnvironment(const char* name, const char* value) {
