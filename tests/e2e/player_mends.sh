@@ -92,13 +92,7 @@ wait_exit
 start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/no such folder/audio.raw"
 find_window
 win="$WINDOW_ID"
-notice_box() {
-  local id
-  for id in $(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Orlvane".*/\1/p'); do
-    [ $((id)) != $((win)) ] && echo "$id" && return 0
-  done
-  return 1
-}
+notice_box() { orlvane_box "$win"; }
 wait_for "message box titled Orlvane over the first frame" notice_box
 box="$(cat "$WORK/wait.out")"
 said_once() { [ "$(grep -cxF "No sound device was found; Orlvane plays without sound." "$WORK/stderr")" = 1 ]; }

@@ -84,13 +84,7 @@ notice="$(grep -x 'No sound device .*' "$prefix/share/man/man6/orlvane.6" || tru
 start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/no such folder/audio.raw"
 find_window
 win="$WINDOW_ID"
-notice_box() {
-  local id
-  for id in $(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Orlvane".*/\1/p'); do
-    [ $((id)) != $((win)) ] && echo "$id" && return 0
-  done
-  return 1
-}
+notice_box() { orlvane_box "$win"; }
 wait_for "message box titled Orlvane over the game" notice_box
 box="$(cat "$WORK/wait.out")"
 [ "$(grep -cxF "$notice" "$WORK/stderr")" = 1 ] || fail "the game did not say once on standard error: $notice"

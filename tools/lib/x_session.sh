@@ -309,3 +309,13 @@ wait_exit() {
   GAME_PID=""
   GAME_EXITING=""
 }
+
+# A message box over the game: another top-level window titled Orlvane than the main window ($1);
+# prints its id. SDL's box is a window that xdotool's search does not list, so the tree is read.
+orlvane_box() {  # main-window-id
+  local id
+  for id in $(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Orlvane".*/\1/p'); do
+    [ $((id)) != $(($1)) ] && echo "$id" && return 0
+  done
+  return 1
+}
