@@ -12,12 +12,15 @@ namespace orlvane {
 
 namespace {
 
+bool started_from_console = false;
+
 // A windowed program starts without a console, so its standard output and error go nowhere. When
 // it was started from a console, write there: the option summary, the range reports and the
 // start-up failures then show where the player typed the command. Streams that the parent already
 // sent to a file or pipe are left as they are.
 void useParentConsole() {
   if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  started_from_console = true;
   const auto unset = [](DWORD which) {
     const HANDLE h = GetStdHandle(which);
     return h == nullptr || h == INVALID_HANDLE_VALUE || GetFileType(h) == FILE_TYPE_UNKNOWN;
@@ -39,11 +42,24 @@ void declarePerMonitorDpiAware() {
   if (set != nullptr) set(PROCESS_PER_MONITOR_DPI_AWARE);
 }
 
+// Held for the whole run (Windows closes it when the process ends): the installer and the
+// uninstaller (cmake/NSIS.template.in) look for it by this name, and ask the player to close the
+// game before they replace or remove orlvane.exe, which Windows will not delete while it runs.
+// Global, so that a game left running in another user's session is found as well.
+void holdRunningMark() {
+  CreateMutexW(nullptr, FALSE, L"Global\\OrlvaneGame");
+}
+
 }  // namespace
 
 void prepareProcess() {
+  holdRunningMark();
   useParentConsole();
   declarePerMonitorDpiAware();
+}
+
+bool stderrIsTerminal() {
+  return started_from_console;
 }
 
 void setEnvironment(const char* name, const char* value) {
