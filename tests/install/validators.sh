@@ -90,13 +90,32 @@ done < <(sed -n 's/^ *--\([a-z_]*\) arg (=\([^)]*\)) *\(.*\)$/\1 \2 \3/p' "$work
 [ "$options" -ge 15 ] || fail "read $options options from the program's summary, expected 15"
 grep -q '^\.BR help ' "$manpage" || fail "the manual page does not explain the help key"
 
-# The manual page and the README give the same line for playing without a sound device.
-hint="$(grep -x 'To play without sound, .*' "$manpage" || true)"
-if [ -z "$hint" ]; then
-  fail "the manual page gives no line for playing without sound"
-elif ! grep -qxF "    $hint" "$src/README.md"; then
-  fail "the README does not give the manual page's line: $hint"
+# The manual page and the README give the same line that the game says without a sound device.
+notice="$(grep -x 'No sound device .*' "$manpage" || true)"
+if [ -z "$notice" ]; then
+  fail "the manual page gives no line said without a sound device"
+elif ! grep -qxF "    $notice" "$src/README.md"; then
+  fail "the README does not give the manual page's line: $notice"
 fi
+
+# The player's Windows README names every key of the manual page's Keys section in its own, and the
+# hint's keys as the manual page gives them.
+/usr/bin/python3 - "$manpage" "$src/packaging/windows/README.txt" <<'PY' || fail "the Windows README's keys differ from the manual page's"
+import re, sys
+man, readme = (open(p, encoding="utf-8").read() for p in sys.argv[1:])
+lines = man.split(".SS Keys", 1)[1].split("\n.SH", 1)[0].split("\n")
+keys = []
+for before, line in zip(lines, lines[1:]):
+    if before == ".TP" and line.startswith(".B"):
+        keys += [q or w for q, w in re.findall(r'"([^"]*)"|(\S+)', line.split(" ", 1)[1]) if (q or w).strip(", ")]
+section = re.search(r"\nKeyboard\n-+\n(.*?)\n[^\n]+\n-+\n", readme, re.S)
+table = section.group(1) if section else ""
+missing = [k for k in keys if not re.search(r"(?<![\w+])" + re.escape(k) + r"(?![\w+])", table, re.I)]
+print("manual page keys:", keys)
+if not keys or missing or "Shift+H" not in keys or re.search(r"\bkey H\b", readme):
+    print("missing from the README's Keyboard section:", missing, "or the hint named as the key H")
+    sys.exit(1)
+PY
 
 [ "$failures" -eq 0 ] || exit 1
 echo "validators: desktop entry, metainfo and manual page clean; $options keys documented"
