@@ -42,9 +42,18 @@ void declarePerMonitorDpiAware() {
   if (set != nullptr) set(PROCESS_PER_MONITOR_DPI_AWARE);
 }
 
+// Held for the whole run (Windows closes it when the process ends): the installer and the
+// uninstaller (cmake/NSIS.template.in) look for it by this name, and ask the player to close the
+// game before they replace or remove orlvane.exe, which Windows will not delete while it runs.
+// Global, so that a game left running in another user's session is found as well.
+void holdRunningMark() {
+  CreateMutexW(nullptr, FALSE, L"Global\\OrlvaneGame");
+}
+
 }  // namespace
 
 void prepareProcess() {
+  holdRunningMark();
   useParentConsole();
   declarePerMonitorDpiAware();
 }

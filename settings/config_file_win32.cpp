@@ -23,6 +23,10 @@ namespace orlvane {
 
 namespace {
 
+// The reason given for a folder where the file should be, in the words of Windows, after the path:
+// "Cannot read configuration file C:\Users\Ana\orlvane.ini: is a folder, not a file".
+constexpr const char* kFolderReason = "is a folder, not a file";
+
 std::wstring widen(const std::string& text) {
   if (text.empty()) return {};
   const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
@@ -190,7 +194,7 @@ bool writeSettingsFile(const std::string& path, const std::string& text, std::st
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-      reason = "not a regular file";
+      reason = kFolderReason;
       return false;
     }
     // A move would replace a file its owner made read-only; writing it could not.
@@ -232,7 +236,7 @@ FileState readConfigFile(const std::string& path, std::string& text, std::string
     return FileState::Unreadable;
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-    reason = "not a regular file";
+    reason = kFolderReason;
     return FileState::Unreadable;
   }
   const HANDLE file =
@@ -245,7 +249,7 @@ FileState readConfigFile(const std::string& path, std::string& text, std::string
   // A device or a pipe is never read: it may never end.
   if (GetFileType(file) != FILE_TYPE_DISK) {
     CloseHandle(file);
-    reason = "not a regular file";
+    reason = "is a device, not a file";
     return FileState::Unreadable;
   }
   char buffer[65536];

@@ -6,11 +6,14 @@
 # click opens cells, the settings window's OK writes orlvane.ini in the Windows home folder with CR
 # LF line ends, the game that click started is recorded in orlvane-records.ini beside it when the
 # window closes, "help" prints the option summary and --help points to the tutorial. Then, under a
-# window manager: a settings file that Notepad saved as UTF-16 is read; home folders named with
-# letters beyond ASCII (José, a CJK name, an emoji) are read and written; a failed save names the
-# system's reason in words, and a folder that takes no new file is saved in place; the installer
-# installs silently with its Add/Remove Programs entry, the Start-menu shortcut starts the game,
-# and the uninstaller takes away everything it wrote but the player's settings.
+# window manager: a settings file that Notepad saved as UTF-16 is read, and ";" starts a comment;
+# home folders named with letters beyond ASCII (José, a CJK name, an emoji) are read and written; a
+# failed save names the system's reason in words, and a folder that takes no new file is saved in
+# place; the installer installs silently with its Add/Remove Programs entry; the Start-menu
+# shortcut starts the game on a machine without a sound device, which says so and plays on; a
+# second install upgrades the first, keeping the player's files; neither the installer nor the
+# uninstaller touches an install whose game runs; and the uninstaller takes away everything it
+# wrote but the player's settings and records. Wine itself writes nothing outside its prefix.
 # Usage: wine.sh WINDOWS_BUILD_DIR LINUX_GAME SOURCE_DIR
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/x_session.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/wm.sh"
@@ -24,11 +27,17 @@ EXE="$WIN_BUILD/orlvane.exe"
 PASSED=0
 passed() { PASSED=$((PASSED + 1)); echo "ok (${SECONDS} s): $*"; }
 
-# A wine prefix of the test's own, silent, without the Mono and Gecko installers; wine's own
+# A wine prefix of the test's own, silent, without the Mono and Gecko installers and without wine's
+# menu builder, which would copy every shortcut into the desktop's menus and icons of whoever runs
+# the test, pointing at a prefix that is gone the next minute. The Unix home is the test's own as
+# well, so that anything wine writes there would show (it is checked at the end). Wine's own
 # processes are ended before the X server goes.
 # The server is kept running from the start: what the test writes into the session's registry
 # (the home folder) then lasts until the end. Names beyond ASCII pass through wine as UTF-8.
-export WINEPREFIX="$WORK/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+export WINEPREFIX="$WORK/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" LC_ALL=C.UTF-8
+export HOME="$WORK/unix-home"
+unset XDG_DATA_HOME XDG_CONFIG_HOME
+mkdir -p "$HOME"
 IMMUTABLE=""
 wine_cleanup() {
   [ -z "$IMMUTABLE" ] || chattr -i "$IMMUTABLE" 2>/dev/null || true
@@ -38,6 +47,10 @@ on_exit wine_cleanup  # before the X server goes
 mkdir -p "$WINEPREFIX"
 wineserver -p || fail "wineserver does not start"
 timeout 300 wineboot -i >"$WORK/wineboot.log" 2>&1 || { cat "$WORK/wineboot.log" >&2; fail "wineboot could not make a prefix"; }
+# No sound device, whatever the machine has: wine offers the game none (the game's runs ask for
+# SDL's silent driver, but for the run from the Start menu, which meets the missing device).
+timeout 60 wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d '' /f >/dev/null 2>&1 ||
+  fail "cannot turn off wine's audio drivers"
 WIN_USER="$(timeout 60 wine cmd /c 'echo %USERNAME%' 2>/dev/null | tr -d '\r')"
 [ -n "$WIN_USER" ] || fail "wine names no user"
 WIN_HOME="$WINEPREFIX/drive_c/users/$WIN_USER"
@@ -153,6 +166,9 @@ echo "first frame of the Linux build after $(ms_since "$start") ms"
 close_window "$WINDOW_ID"
 wait_exit
 
+# A folder where the settings file should be: the game says so in Windows' words and starts on the
+# defaults.
+mkdir -p "$CONFIG"
 start=$(date +%s%N)
 start_wine_game "$EXE"
 wine_window
@@ -166,6 +182,10 @@ echo "first frame under wine after $(ms_since "$start") ms"
   { cp "$WORK"/{linux,windows}.png "${KEEP_SHOTS:-/tmp}/" 2>/dev/null || true
     fail "the first frame differs from the Linux build's"; }
 passed "the first frame equals the Linux build's pixel for pixel, but for the mine layout's parts"
+grep -qF "orlvane.ini: is a folder, not a file; using the defaults" "$WORK/stderr" ||
+  fail "a folder named orlvane.ini was not reported in Windows' words: $(cat "$WORK/stderr")"
+rmdir "$CONFIG"
+passed "a folder named orlvane.ini is reported as 'is a folder, not a file'"
 
 # ---- a left click opens cells
 closed_cells() { screenshot "$win" "$WORK/shot.png"; board closed "$WORK/shot.png" "$ASSETS" 20 10 | cut -d' ' -f1; }
@@ -274,7 +294,8 @@ for name in 'José' '山田太郎' 'Ana😀'; do
   case "$name" in
     José) { printf '\xff\xfe'; printf '# Jos\u00e9\r\nheight = 11\r\n' | iconv -f UTF-8 -t UTF-16LE; } >"$home/orlvane.ini" ;;
     山田太郎) { printf '\xfe\xff'; printf 'height = 11\r\n' | iconv -f UTF-8 -t UTF-16BE; } >"$home/orlvane.ini" ;;
-    *) printf 'height = 11\r\n' >"$home/orlvane.ini" ;;
+    # A line that begins with ";" is a comment, as in every INI file on Windows.
+    *) printf '; written by hand\r\nheight = 11\r\n' >"$home/orlvane.ini" ;;
   esac
   set_home "$name"
   start_wine_game "$EXE"
@@ -296,7 +317,7 @@ for name in 'José' '山田太郎' 'Ana😀'; do
   [ "$EXIT_STATUS" = 0 ] || fail "the game of $name exited with $EXIT_STATUS"
 done
 set_home "$WIN_USER"
-passed "home folders named José, 山田太郎 and Ana😀 hold the settings the game reads (UTF-16 LE and BE files among them), and Ana😀's the ones it saves"
+passed "home folders named José, 山田太郎 and Ana😀 hold the settings the game reads (UTF-16 LE and BE files and a ';' comment among them), and Ana😀's the ones it saves"
 
 # ---- a save that fails names the reason in the system's words; a folder that takes no new file
 # is saved in place, the old file never emptied
@@ -322,7 +343,10 @@ reason="$(grep -A1 '^Failed to open file ' "$WORK/stderr" | sed -n 2p | tr -d '\
 # Words, then the number: "Access is denied (error 5)", never "system error 5".
 [[ "$reason" =~ ^[A-Z][^0-9]*[a-z]\ \(error\ 5\)$ ]] || fail "the failed save's reason is '$reason'"
 focus_window "$box"
-xdotool key --window "$box" Return
+# A real key press, as the player's. With a key sent to the window alone (xdotool key --window),
+# the next message box, in another program, closed itself at once in one run of three: wine seems
+# to keep the sent Return as held.
+xdotool key Return
 box_gone() { ! another_window "$win" >/dev/null; }
 wait_for "the message box to close" box_gone
 passed "a failed save says why in the system's words: $reason"
@@ -393,19 +417,121 @@ shortcut="$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Orlvane/Orlva
 [ -n "$shortcut" ] || fail "no Start-menu shortcut Orlvane"
 # Started as the Start menu starts it: through the shortcut, which must lead to the installed game.
 # "start" returns once it has handed the shortcut to the shell, so the game is followed by its
-# window and its process.
+# window and its process. Wine offers no sound device, and SDL's silent driver is not asked for: the
+# game starts all the same, and, with no console to say it on, says so in a box over its window.
 installed_game() { pgrep -f 'Program Files.Orlvane.orlvane\.exe' >/dev/null; }
+# The game's window is the one of the board's size: its message box has the same title.
+game_window() {  # "W H"
+  local id
+  for id in $(xdotool search --onlyvisible --name '^Orlvane$' 2>/dev/null); do
+    [ "$(window_size "$id")" = "$1" ] && echo "$id" && return 0
+  done
+  return 1
+}
 (cd "$RUN_DIR" && env -u SNAP -u SNAP_USER_DATA -u ASSET_PREFIX -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER \
-  SDL_AUDIODRIVER=dummy timeout 60 wine start /unix "$shortcut") >"$WORK/stdout" 2>"$WORK/stderr" ||
+  -u SDL_AUDIODRIVER timeout 60 wine start /unix "$shortcut") >"$WORK/stdout" 2>"$WORK/stderr" ||
   fail "wine start could not start the shortcut: $(cat "$WORK/stdout" "$WORK/stderr")"
 wait_for "the game started by the shortcut" installed_game
-wine_window
-[ "$(window_size "$WINDOW_ID")" = "$(window_for_rows 12)" ] || fail "the game started by the shortcut did not read orlvane.ini"
-wait_frame "$WINDOW_ID" "$WORK/installed.png"
-close_window "$WINDOW_ID"
+wait_for "the window of the game started by the shortcut, 20 x 12 as orlvane.ini says" game_window "$(window_for_rows 12)"
+win="$(cat "$WORK/wait.out")"
+# What a failed wait shows: every window of the game, and what "start" printed.
+no_sound_box() {
+  another_window "$win" && return 0
+  echo "windows named Orlvane: $(for id in $(xdotool search --name '^Orlvane$' 2>/dev/null); do
+    echo -n "$id ($(window_size "$id")) "; done); start said: $(cat "$WORK/stdout" "$WORK/stderr" | tr '\n' ' ')"
+  return 1
+}
+wait_for "the message box saying that there is no sound device" no_sound_box
+box="$(cat "$WORK/wait.out")"
+wait_frame "$box" "$WORK/no_sound.png"
+cp "$WORK/no_sound.png" "${KEEP_SHOTS:-$WORK}/" 2>/dev/null || true
+focus_window "$box"
+xdotool key Return
+wait_for "the message box to close" box_gone
+wait_frame "$win" "$WORK/installed.png"
+# It plays: a click opens cells.
+closed_of_twelve_rows() {
+  local n
+  screenshot "$win" "$WORK/shot.png"
+  n="$(board closed "$WORK/shot.png" "$ASSETS" 20 12 | cut -d' ' -f1)"
+  echo "$n closed cells"
+  [ "$n" -lt 240 ]
+}
+focus_window "$win"
+click_at "$win" 1 $(cell_point 10 5)
+wait_for "cells opened by a click in the game without sound" closed_of_twelve_rows
+close_window "$win"
 shortcut_game_gone() { ! installed_game; }
 wait_for "the game started by the shortcut to exit" shortcut_game_gone
-passed "the Start-menu shortcut starts the installed game"
+passed "the Start-menu shortcut starts the installed game without a sound device: a box says so, and the game plays on"
+
+# ---- installed again, over itself: an upgrade. The old version's files are replaced, the player's
+# settings, records and desktop shortcut stay, and Add/Remove Programs lists one Orlvane of the new
+# version. (The install stands for an older one: another orlvane.exe, another version number.)
+PUBLIC_DESKTOP="$WINEPREFIX/drive_c/users/Public/Desktop"
+mkdir -p "$PUBLIC_DESKTOP"
+cp "$shortcut" "$PUBLIC_DESKTOP/Orlvane.lnk"
+cp "$INSTALLED/orlvane.exe" "$WORK/installed.exe"
+printf 'an older orlvane.exe\r\n' >"$INSTALLED/orlvane.exe"
+set_version() { timeout 60 wine reg add "$UNINSTALL_KEY" /v DisplayVersion /d "$1" /f >/dev/null 2>&1 || fail "cannot set DisplayVersion"; }
+shown_version() { timeout 60 wine reg query "$UNINSTALL_KEY" /v DisplayVersion 2>/dev/null | tr -d '\r' | awk '$1 == "DisplayVersion" {print $3}'; }
+set_version 0.0
+[ -s "$RECORDS" ] || fail "no orlvane-records.ini to keep"
+players_files="$(md5sum "$CONFIG" "$RECORDS")"
+status=0
+timeout 300 wine "$installer" /S >"$WORK/upgrade.log" 2>&1 || status=$?
+[ "$status" = 0 ] || fail "installing over the install exited with $status: $(tail -n 5 "$WORK/upgrade.log")"
+cmp -s "$INSTALLED/orlvane.exe" "$WORK/installed.exe" || fail "the upgrade did not replace orlvane.exe"
+uninstall_entries() {
+  local view
+  for view in 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' \
+    'HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall'; do
+    timeout 60 wine reg query "$view" /s 2>/dev/null || true
+  done | tr -d '\r' | grep -c 'DisplayName *REG_SZ *Orlvane$' || true
+}
+[ "$(uninstall_entries)" = 1 ] || fail "Add/Remove Programs lists $(uninstall_entries) entries named Orlvane after the upgrade"
+[ "$(shown_version)" = "$version" ] || fail "the entry shows version '$(shown_version)' after the upgrade, not $version"
+installed || fail "the upgrade left no orlvane.exe or Uninstall.exe"
+[ -f "$shortcut" ] || fail "the upgrade left no Start-menu shortcut"
+[ -f "$PUBLIC_DESKTOP/Orlvane.lnk" ] || fail "the upgrade took the player's desktop shortcut"
+[ "$(md5sum "$CONFIG" "$RECORDS")" = "$players_files" ] || fail "the upgrade changed the player's orlvane.ini or orlvane-records.ini"
+passed "installed again silently, the installer upgrades: status 0, orlvane.exe replaced, one entry of version $version, the player's files and desktop shortcut kept"
+
+# ---- with the game running, neither the installer nor the uninstaller changes anything: Windows
+# could not replace or delete the running orlvane.exe. Silent, they stop with a non-zero status (the
+# uninstaller run in place, "_?=", so that its own status is the one seen; started the usual way it
+# hands over to a copy of itself and ends at once).
+start_wine_game 'C:\Program Files\Orlvane\orlvane.exe'
+wait_for "the window of the installed game" game_window "$(window_for_rows 12)"
+win="$(cat "$WORK/wait.out")"
+set_version 0.0
+status=0
+timeout 300 wine "$installer" /S >"$WORK/install_running.log" 2>&1 || status=$?
+[ "$status" != 0 ] || fail "the installer went on while the game ran"
+[ "$(shown_version)" = 0.0 ] || fail "the installer that stopped still wrote the entry"
+install_status="$status"
+# "_?=" must reach the uninstaller unquoted, as the rest of its command line; wine would quote an
+# argument with a space, so a batch file gives the line as it is.
+printf '@"C:\\Program Files\\Orlvane\\Uninstall.exe" /S _?=C:\\Program Files\\Orlvane\r\n@exit /b %%ERRORLEVEL%%\r\n' \
+  >"$WINEPREFIX/drive_c/uninstall_in_place.cmd"
+status=0
+timeout 300 wine cmd /c 'C:\uninstall_in_place.cmd' >"$WORK/uninstall_running.log" 2>&1 || status=$?
+[ "$status" != 0 ] || fail "the uninstaller went on while the game ran"
+uninstall_status="$status"
+# The usual way, as Add/Remove Programs runs it: its copy stops as well.
+timeout 300 wine 'C:\Program Files\Orlvane\Uninstall.exe' /S >>"$WORK/uninstall_running.log" 2>&1 || true
+uninstaller_copy_gone() { ! pgrep -f '~nsu' >/dev/null; }
+wait_for "the uninstaller's copy of itself to end" uninstaller_copy_gone
+everything_installed() {
+  installed && [ -f "$INSTALLED/README.txt" ] && [ -f "$shortcut" ] && [ -f "$PUBLIC_DESKTOP/Orlvane.lnk" ] &&
+    timeout 60 wine reg query "$UNINSTALL_KEY" >/dev/null 2>&1
+}
+everything_installed || fail "with the game running, the installer or the uninstaller removed something"
+cmp -s "$INSTALLED/orlvane.exe" "$WORK/installed.exe" || fail "with the game running, orlvane.exe changed"
+close_window "$win"
+wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "the installed game exited with $EXIT_STATUS"
+passed "with the game running, the installer (status $install_status) and the uninstaller (status $uninstall_status) change nothing"
 
 timeout 300 wine 'C:\Program Files\Orlvane\Uninstall.exe' /S >"$WORK/uninstall.log" 2>&1 || true
 # The uninstaller runs from a copy of itself, which goes on after the first process has ended.
@@ -413,10 +539,15 @@ uninstalled() {
   [ ! -e "$INSTALLED" ] && [ -z "$(find "$WINEPREFIX/drive_c" -name Orlvane.lnk)" ] &&
     ! timeout 60 wine reg query "$UNINSTALL_KEY" >/dev/null 2>&1
 }
-wait_for "the uninstaller to remove the game, its folder, its shortcut and its entry" uninstalled
+wait_for "the uninstaller to remove the game, its folder, its shortcuts and its entry" uninstalled
 ! timeout 60 wine reg query 'HKLM\Software\Orlvane developers' >/dev/null 2>&1 ||
   fail "the uninstaller left HKLM\\Software\\Orlvane developers"
-grep -qx $'height = 12\r' "$CONFIG" || fail "the uninstaller took the player's orlvane.ini"
-passed "the uninstaller removes the game, its shortcut and its registry keys, and keeps orlvane.ini"
+[ "$(md5sum "$CONFIG" "$RECORDS")" = "$players_files" ] || fail "the uninstaller took or changed the player's orlvane.ini or orlvane-records.ini"
+passed "once the game has closed, the uninstaller removes the game, its shortcuts and its registry keys, and keeps orlvane.ini and orlvane-records.ini"
+
+# ---- wine wrote no menu entry, icon or file association into the (test's own) Unix home
+outside="$(find "$HOME" -type f 2>/dev/null | grep -E '/\.local/share/(applications|icons|desktop-directories|mime)/|/\.config/menus/' || true)"
+[ -z "$outside" ] || fail "wine's menu builder wrote into the Unix home: $outside"
+passed "wine wrote no menu entry or icon outside its prefix"
 
 echo "windows: $PASSED passed, 0 failed"
