@@ -244,7 +244,7 @@ void GameApp::endIfMainWindowClosed() {
 }
 
 void GameApp::onHintKey() {
-  GenericField& field = *game_field;
+  GameField& field = *game_field;
   if (field.game_over || !field.acceptsInput()) {
     return;  // no game in play: nothing to hint
   }
@@ -278,26 +278,7 @@ void GameApp::pressLeft(int x, int y, bool right_held) {
   if (face_button->mouseDown(x, y) || settings_button->mouseDown(x, y)) {
     return;
   }
-  GenericField& field = *game_field;
-  if (!field.acceptsInput()) {
-    return;
-  }
-  if (right_held && field.batch) {
-    field.chord_press_pending = true;
-    field.pressed_x = -1;
-    field.pressed_y = -1;
-    field.onChordMove(renderer, x - kBoardPanelCorner.x, y - kBoardPanelCorner.y);
-  } else {
-    if (field.left_press_pending) {
-      return;
-    }
-    field.left_press_pending = true;
-    field.pixelToCell(x - kBoardPanelCorner.x, y - kBoardPanelCorner.y, field.pressed_x, field.pressed_y);
-  }
-  if (field.face_state != Pressing) {
-    field.face_state = Pressing;
-    pushAppEvent(app_event_type, StateChanged);
-  }
+  game_field->onLeftPress(right_held, x, y);
 }
 
 void GameApp::onRightButtonDown(int x, int y) {
@@ -306,7 +287,7 @@ void GameApp::onRightButtonDown(int x, int y) {
 
 void GameApp::pressRight(int x, int y, bool left_held) {
   if (!face_button->isTracking()) {
-    game_field->onRightPress(renderer, left_held, x, y);
+    game_field->onRightPress(left_held, x, y);
   }
   needs_redraw = true;
 }
@@ -337,7 +318,7 @@ void GameApp::onMouseMotion(int x, int y) {
   } else if (settings_button->isTracking()) {
     changed = settings_button->mouseMove(x, y);
   } else {
-    changed = game_field->onLeftDrag(renderer, x, y);
+    changed = game_field->onLeftDrag(x, y);
   }
   if (changed) {
     needs_redraw = true;
@@ -362,24 +343,10 @@ bool GameApp::onLeftButtonUp(int x, int y) {
     }
     return true;
   }
-  GenericField& field = *game_field;
+  GameField& field = *game_field;
   const bool was_running = field.clock_running;
   const int mines_before = field.mines_left;
-  if ((field.left_press_pending || field.chord_press_pending) && field.acceptsInput()) {
-    if (field.chord_press_pending) {
-      field.takeSnapshot();
-      field.releaseChord(renderer);
-      field.chord_press_pending = false;
-    } else {
-      int cx = 0;
-      int cy = 0;
-      field.pixelToCell(x - kBoardPanelCorner.x, y - kBoardPanelCorner.y, cx, cy);
-      field.openCell(renderer, cx, cy);
-      field.left_press_pending = false;
-    }
-    field.face_state = field.won ? Won : (field.game_over ? Lost : Normal);
-    pushAppEvent(app_event_type, StateChanged);
-  }
+  field.onLeftRelease(x, y);
   if (field.clock_running && !was_running && !timer) {
     startClock();
   } else if (!field.clock_running && was_running) {

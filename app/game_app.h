@@ -8,7 +8,7 @@
 #include "app/window_presenter.h"
 #include "field/board_layer.h"
 #include "field/cursor.h"
-#include "field/generic_field.h"
+#include "field/game_field.h"
 #include "gfx/digits.h"
 #include "settings/best_times_window.h"
 #include "settings/game_settings.h"
@@ -83,7 +83,7 @@ class GameApp {
   std::shared_ptr<Digits> time_digits;
   std::shared_ptr<Digits> mines_digits;
   std::shared_ptr<FaceButton> face_button;
-  std::unique_ptr<GenericField> game_field;
+  std::unique_ptr<GameField> game_field;
   std::unique_ptr<SDLTimer> timer;
   std::unique_ptr<SoundChunk> confirm_sound;
   std::unique_ptr<SoundChunk> success_sound;

@@ -114,7 +114,7 @@ bool GameApp::onKeyboardEvent(const SDL_Event& event) {
         // as a mouse dragged away would, so that it ends without acting.
         const SDL_Point away{-1000, -1000};
         if (held_on_board_) {
-          game_field->onLeftDrag(renderer, away.x, away.y);
+          game_field->onLeftDrag(away.x, away.y);
         }
         releaseHeldKey(away);
       }
@@ -152,7 +152,7 @@ void GameApp::onKeyDown(const SDL_Keysym& key, bool repeat) {
   if (repeat || held_key_ != 0) {
     return;
   }
-  GenericField& field = *game_field;
+  GameField& field = *game_field;
   switch (key.sym) {
     case SDLK_SPACE:
     case SDLK_RETURN:
@@ -202,7 +202,7 @@ void GameApp::releaseHeldKey(SDL_Point at) {
 }
 
 bool GameApp::showCursor() {
-  GenericField& field = *game_field;
+  GameField& field = *game_field;
   if (field.cursor != CellPos{}) {
     return false;
   }
@@ -212,7 +212,7 @@ bool GameApp::showCursor() {
 }
 
 void GameApp::stepCursor(CursorMove move) {
-  GenericField& field = *game_field;
+  GameField& field = *game_field;
   const CellPos to = moveCursor(field, field.cursor, move);
   if (to == field.cursor) {
     return;
@@ -222,7 +222,7 @@ void GameApp::stepCursor(CursorMove move) {
   if (held_key_ != 0 && held_on_board_) {
     // The held press follows the cursor as it follows a dragging mouse.
     held_at_ = field.cellCentre(to.x, to.y);
-    field.onLeftDrag(renderer, held_at_.x, held_at_.y);
+    field.onLeftDrag(held_at_.x, held_at_.y);
   }
 }
 

@@ -41,7 +41,7 @@ void GameApp::noteGameProgress() {
   if (records_path.empty() || !game_field || recorded_game_.recorded) {
     return;
   }
-  const GenericField& field = *game_field;
+  const GameField& field = *game_field;
   if (!recorded_game_.started && (field.clock_running || field.game_over)) {
     recorded_game_.started = true;
     recorded_game_.key = kindKey(kindOf(field));
@@ -88,12 +88,12 @@ void GameApp::dropPressInProgress() {
   face_button->pressed = false;
   settings_button->tracking = false;
   settings_button->pressed = false;
-  GenericField& field = *game_field;
+  GameField& field = *game_field;
   if (!field.left_press_pending && !field.chord_press_pending) {
     return;
   }
   // Off the board first, as a press dragged away: the sunken cells come up and nothing opens.
-  field.onLeftDrag(renderer, -1000, -1000);
+  field.onLeftDrag(-1000, -1000);
   field.left_press_pending = false;
   field.chord_press_pending = false;
   field.face_state = field.won ? Won : (field.game_over ? Lost : Normal);

@@ -45,7 +45,7 @@ void BM_FloodOpenMineFreeBoard(benchmark::State& state) {
     field.pending_cells.clear();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the win pushes two events per round
     state.ResumeTiming();
-    field.openCell(nullptr, 24, 20);  // opens all 1920 cells and wins
+    field.openCell(24, 20);  // opens all 1920 cells and wins
     benchmark::DoNotOptimize(field.safe_cells_left);
   }
 }
@@ -57,7 +57,7 @@ std::unique_ptr<SquareGameField> largestGameUnderWay(SDL_Renderer* renderer) {
   auto field = std::make_unique<SquareGameField>(kWidth, kHeight, 0, renderer, true);
   field->reloadImages(renderer, true);
   field->startNewGame(1, -1000, true, false, true, 0, 0, true);
-  field->openCell(renderer, 24, 20);
+  field->openCell(24, 20);
   return field;
 }
 

@@ -1,12 +1,12 @@
 // Speed of dealing boards that need no guessing: from the first click to the layout, on both boards,
 // at the three levels, at 12 x 10, 30 x 16 and 48 x 40, and with a mine in each row and column; the
 // median and worst deal, the deals that ran out of time, and a replay of every deal by the solver.
-#include "app/game_app.h"
 #include "bench/bench_times.h"
 #include "field/hex_field.h"
-#include "field/no_guess.h"
-#include "field/solver.h"
 #include "field/square_field.h"
+#include "model/mine_count.h"
+#include "model/no_guess.h"
+#include "model/solver.h"
 
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
@@ -37,13 +37,13 @@ void BM_DealNoGuess(benchmark::State& state) {
   const int distribution = static_cast<int>(state.range(4));
   const int deals = static_cast<int>(state.range(5));
   const SDL_Point size = logicalSize(hex, width, height);
-  std::unique_ptr<GenericField> field;
+  std::unique_ptr<GameField> field;
   if (hex) {
     field = std::make_unique<HexGameField>(size.x, size.y, 0, nullptr, false);
   } else {
     field = std::make_unique<SquareGameField>(size.x, size.y, 0, nullptr, false);
   }
-  const BoardView board = viewOfField(*field);
+  const BoardView board = field->seenBoard();
   int cells = 0;
   for (const SeenCell& c : board.cells) cells += c.kind != SeenCell::Off;
   const int mines = hex ? hexMineCount(cells, level, -1000) : mineCount(cells, level, -1000);
@@ -112,7 +112,7 @@ void BM_FirstClickNoGuess(benchmark::State& state) {
       SDL_CreateRGBSurfaceWithFormat(0, 2 * size.x, 2 * size.y, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
   SDL_RenderSetLogicalSize(renderer, size.x, size.y);
-  std::unique_ptr<GenericField> field;
+  std::unique_ptr<GameField> field;
   if (hex) {
     field = std::make_unique<HexGameField>(size.x, size.y, 0, renderer, false);
   } else {
@@ -133,7 +133,7 @@ void BM_FirstClickNoGuess(benchmark::State& state) {
       } while (!field->isInside(click.x, click.y));
       const auto start = std::chrono::steady_clock::now();
       const double cpu_start = threadCpuMs();
-      field->openCell(renderer, click.x, click.y);
+      field->openCell(click.x, click.y);
       field->drawBoard(renderer, &clip);
       ms.push_back(
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());

@@ -38,7 +38,7 @@ void BM_PresentAfterOneCell(benchmark::State& state) {
     SquareGameField field(kWidth, kHeight, 0, renderer, true);
     field.reloadImages(renderer, true);
     field.startNewGame(1, -1000, true, false, true, 0, 0, true);
-    field.openCell(renderer, 24, 20);
+    field.openCell(24, 20);
     int x = 1;
     int y = 1;
     while (field.cell(x, y).state != Closed) {

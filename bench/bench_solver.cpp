@@ -4,11 +4,9 @@
 // The positions come from games played the way a careful player would: open every cell the solver
 // proves safe, and guess a random covered cell when it proves none. Each game is on a 48 x 40 board
 // at one of the three levels, with or without automatic flags, until it is won or lost.
-#include "app/game_app.h"
 #include "bench/bench_times.h"
-#include "field/hex_field.h"
-#include "field/solver.h"
-#include "field/square_field.h"
+#include "model/generic_field.h"
+#include "model/solver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,10 +28,10 @@ constexpr int kColumns = 48;
 constexpr int kRows = 40;
 constexpr std::size_t kPositions = 1000;
 
+// The board the game builds for the window of kColumns by kRows.
 std::unique_ptr<GenericField> newBoard(bool hex) {
-  const SDL_Point size = logicalSize(hex, kColumns, kRows);
-  if (hex) return std::make_unique<HexGameField>(size.x, size.y, 0, nullptr, false);
-  return std::make_unique<SquareGameField>(size.x, size.y, 0, nullptr, false);
+  const PixelSize size = logicalSize(hex, kColumns, kRows);
+  return std::make_unique<GenericField>(BoardGrid::forWindow(hex, size.x, size.y));
 }
 
 // Every covered cell of a field that is on the board.
@@ -57,17 +55,17 @@ std::vector<BoardView> positionsFromGames(bool hex, std::size_t count, std::uint
   int game = 0;
   while (kept.size() < count) {
     std::unique_ptr<GenericField> field = newBoard(hex);
-    const int columns = hex ? static_cast<HexGameField&>(*field).columnsOnBoard() : field->columns;
+    const int columns = field->columnsOnBoard();
     field->startNewGame(game % 3, -1000, false, (game / 3) % 2 == 1, true, 2, game % 2, true);
     ++game;
-    field->openCell(nullptr, (columns + 1) / 2, field->rows / 2);
+    field->openCell((columns + 1) / 2, field->rows / 2);
     while (!field->game_over && !field->won && kept.size() < count) {
-      const BoardView view = viewOfField(*field);
+      const BoardView view = field->seenBoard();
       kept.push_back(view);
       const SolverResult r = solveBoard(view);
       if (!r.safe.empty()) {
         for (const CellPos& p : r.safe) {
-          if (!field->game_over && field->cell(p.x, p.y).state != Flagged) field->openCell(nullptr, p.x, p.y);
+          if (!field->game_over && field->cell(p.x, p.y).state != Flagged) field->openCell(p.x, p.y);
         }
         continue;
       }
@@ -79,7 +77,7 @@ std::vector<BoardView> positionsFromGames(bool hex, std::size_t count, std::uint
                     guesses.end());
       if (guesses.empty()) break;
       const CellPos p = guesses[rng() % guesses.size()];
-      field->openCell(nullptr, p.x, p.y);
+      field->openCell(p.x, p.y);
     }
   }
   return kept;

@@ -1,7 +1,7 @@
 // What the drawing benchmarks share: a double-scale software screen and one frame drawn on it.
 #pragma once
 
-#include "field/generic_field.h"
+#include "field/game_field.h"
 
 #include <SDL.h>
 
@@ -34,7 +34,7 @@ class DoubleScaleScreen {
 };
 
 // One frame as the application draws it: background, frame and board within `clip`.
-inline void drawFrameAndBoard(SDL_Renderer* renderer, GenericField& field, const SDL_Rect& clip) {
+inline void drawFrameAndBoard(SDL_Renderer* renderer, GameField& field, const SDL_Rect& clip) {
   SDL_SetRenderDrawColor(renderer, 192, 192, 192, 255);
   SDL_RenderClear(renderer);
   field.drawFrame(renderer);

@@ -69,7 +69,7 @@ bool BoardLayer::Whole::operator==(const Whole& o) const {
          cell_count == o.cell_count && line_counts == o.line_counts;
 }
 
-std::uint16_t BoardLayer::cellKey(const GenericField& field, int x, int y, bool safe_mark) {
+std::uint16_t BoardLayer::cellKey(const GameField& field, int x, int y, bool safe_mark) {
   const CellLook look = field.cellLook(x, y);
   const int digit = look == CellLook::Uncovered ? field.cell(x, y).adjacent_mines : 0;
   // The safe mark shows only on a covered cell without a flag.
@@ -80,7 +80,7 @@ std::uint16_t BoardLayer::cellKey(const GenericField& field, int x, int y, bool 
                                     (outline << 8) | (cursor ? 1 << 10 : 0));
 }
 
-bool BoardLayer::changedAreas(SDL_Renderer* renderer, GenericField& field, std::vector<SDL_Rect>& areas) {
+bool BoardLayer::changedAreas(SDL_Renderer* renderer, GameField& field, std::vector<SDL_Rect>& areas) {
   areas.clear();
   Whole whole;
   whole.renderer = renderer;
@@ -127,7 +127,7 @@ bool BoardLayer::changedAreas(SDL_Renderer* renderer, GenericField& field, std::
   return true;
 }
 
-bool BoardLayer::draw(SDL_Renderer* renderer, GenericField& field) {
+bool BoardLayer::draw(SDL_Renderer* renderer, GameField& field) {
   if (renderer == nullptr || SDL_RenderTargetSupported(renderer) == SDL_FALSE ||
       SDL_GetRenderTarget(renderer) != nullptr) {
     return false;
@@ -180,9 +180,9 @@ bool BoardLayer::prepare(SDL_Renderer* renderer) {
   return true;
 }
 
-void BoardLayer::collectChanges(SDL_Renderer* renderer, GenericField& field, std::vector<SDL_Rect>& areas) {
+void BoardLayer::collectChanges(SDL_Renderer* renderer, GameField& field, std::vector<SDL_Rect>& areas) {
   LineMargins* margins = field.lineMargins();
-  const std::vector<char> safe = margins != nullptr ? margins->safeMarks() : std::vector<char>();
+  const std::vector<char> safe = field.safeMarks();
   const int rows = field.rows;
   for (int x = 1; x <= field.columnsOnBoard(); ++x) {
     for (int y = 1; y <= rows; ++y) {
@@ -202,7 +202,7 @@ void BoardLayer::collectChanges(SDL_Renderer* renderer, GenericField& field, std
   }
   std::vector<int> column_left;
   std::vector<int> row_left;
-  margins->lineCounts(column_left, row_left);
+  field.lineCounts(column_left, row_left);
   // A caption that changes covers its old and its new rectangle.
   auto compare = [&](bool column, const std::vector<int>& now, std::vector<int>& shown) {
     if (shown.size() != now.size()) {
@@ -226,7 +226,7 @@ void BoardLayer::collectChanges(SDL_Renderer* renderer, GenericField& field, std
               areas.end());
 }
 
-std::vector<SDL_Rect> BoardLayer::repaintAreas(SDL_Renderer* renderer, GenericField& field,
+std::vector<SDL_Rect> BoardLayer::repaintAreas(SDL_Renderer* renderer, GameField& field,
                                                std::vector<SDL_Rect>& areas, int factor,
                                                const std::function<void(const SDL_Rect&)>& over) {
   mergeTouchingAreas(areas);
@@ -240,7 +240,7 @@ std::vector<SDL_Rect> BoardLayer::repaintAreas(SDL_Renderer* renderer, GenericFi
   return shown;
 }
 
-void BoardLayer::repaint(SDL_Renderer* renderer, GenericField& field, const SDL_Rect& area) {
+void BoardLayer::repaint(SDL_Renderer* renderer, GameField& field, const SDL_Rect& area) {
   SDL_RenderSetClipRect(renderer, &area);
   // What the full repaint's clear leaves; the clear itself would ignore the clip.
   SDL_BlendMode mode = SDL_BLENDMODE_BLEND;

@@ -1,7 +1,7 @@
 // The picture under the header (background, frame and board) kept between frames in a texture.
 #pragma once
 
-#include "field/generic_field.h"
+#include "field/game_field.h"
 
 #include <SDL.h>
 
@@ -28,20 +28,20 @@ class BoardLayer {
   // Brings the kept picture up to date with `field` and copies it to the whole logical area. False,
   // with nothing drawn, when no picture can be kept here (no target textures, an output that is
   // not a whole multiple of the logical size): the caller then paints directly.
-  bool draw(SDL_Renderer* renderer, GenericField& field);
+  bool draw(SDL_Renderer* renderer, GameField& field);
   // Without the texture, for a window that keeps its own pixels between frames: the areas (logical
   // pixels) whose content changed since the last call, or the whole logical area when anything
   // beyond cells and counts changed. False when the output is not a whole multiple of the logical
   // size (the caller then paints everything).
-  bool changedAreas(SDL_Renderer* renderer, GenericField& field, std::vector<SDL_Rect>& areas);
+  bool changedAreas(SDL_Renderer* renderer, GameField& field, std::vector<SDL_Rect>& areas);
   // Paints `area` as the full repaint would, up to the header: background, frame and board. The
   // clip is left on `area`, for the caller to draw the rest of the frame the same way.
-  static void repaint(SDL_Renderer* renderer, GenericField& field, const SDL_Rect& area);
+  static void repaint(SDL_Renderer* renderer, GameField& field, const SDL_Rect& area);
   // A frame in the window's own pixels: `areas` merged where they touch (mergeTouchingAreas), each
   // repainted and then handed to `over` (which draws what lies above the board there, such as the
   // header) while the clip is on it; the clip is cleared at the end. Returns the window rectangles
   // to show, the areas at `factor` window pixels per logical pixel.
-  static std::vector<SDL_Rect> repaintAreas(SDL_Renderer* renderer, GenericField& field,
+  static std::vector<SDL_Rect> repaintAreas(SDL_Renderer* renderer, GameField& field,
                                             std::vector<SDL_Rect>& areas, int factor,
                                             const std::function<void(const SDL_Rect&)>& over);
   // Window pixels per logical pixel, as the last call found.
@@ -53,11 +53,11 @@ class BoardLayer {
 
  private:
   // What a cell shows, in one number: two cells with equal keys draw the same pixels.
-  static std::uint16_t cellKey(const GenericField& field, int x, int y, bool safe_mark);
+  static std::uint16_t cellKey(const GameField& field, int x, int y, bool safe_mark);
   // Everything else the picture depends on; a change repaints the whole picture.
   struct Whole {
     SDL_Renderer* renderer = nullptr;
-    const GenericField* field = nullptr;
+    const GameField* field = nullptr;
     std::uint64_t images_version = 0;
     int output_w = 0, output_h = 0, logical_w = 0, logical_h = 0;
     int level = 0, columns = 0, rows = 0, cell_count = 0;
@@ -67,7 +67,7 @@ class BoardLayer {
   // Makes the texture for the output size when it has none of that size; false when it cannot.
   bool prepare(SDL_Renderer* renderer);
   // Collects the areas (logical pixels) whose content differs from the kept picture.
-  void collectChanges(SDL_Renderer* renderer, GenericField& field, std::vector<SDL_Rect>& areas);
+  void collectChanges(SDL_Renderer* renderer, GameField& field, std::vector<SDL_Rect>& areas);
 
   SDL_Texture* texture_ = nullptr;
   SDL_Renderer* texture_renderer_ = nullptr;

@@ -1,30 +1,11 @@
 // The board painter for both boards: what each cell shows, where its images go, its outline
 // pieces, the hint's and the review's outlines and the keyboard cursor.
-#include "field/generic_field.h"
+#include "field/game_field.h"
 
 #include <algorithm>
 #include <array>
 
 namespace orlvane {
-
-CellLook GenericField::cellLook(int x, int y) const {
-  const Cell& c = cell(x, y);
-  // Marked cells stay up under a held button: the press would not open them.
-  if (c.state == Closed &&
-      ((chord_press_pending && c.pressed) || (left_press_pending && x == pressed_x && y == pressed_y))) {
-    return CellLook::Sunken;
-  }
-  if (game_over && c.has_mine && isOpenable(c)) {
-    return CellLook::Mine;
-  }
-  if (c.state == Flagged) {
-    return game_over && !c.has_mine ? CellLook::WrongFlag : CellLook::Flag;
-  }
-  if (c.state == Open) {
-    return game_over && c.has_mine ? CellLook::Blast : CellLook::Uncovered;
-  }
-  return c.state == QuestionMarked ? CellLook::QuestionMark : CellLook::Covered;
-}
 
 namespace {
 
@@ -39,20 +20,20 @@ int floorDiv(int v, int d) {
 
 }  // namespace
 
-SDL_Point GenericField::cellCorner(int x, int y) const {
+SDL_Point GameField::cellCorner(int x, int y) const {
   const BoardGeometry& g = geometry_;
   const bool lowered = grid_.isLowered(x);
   return SDL_Point{g.first_corner.x + g.pitch.x * (x - 1),
                    g.first_corner.y + g.pitch.y * (y - 1) + (lowered ? g.lowered_drop : 0)};
 }
 
-SDL_Point GenericField::cellCentre(int x, int y) const {
+SDL_Point GameField::cellCentre(int x, int y) const {
   const SDL_Point at = cellCorner(x, y);
   const SDL_Rect& c = geometry_.covered;
   return SDL_Point{at.x + c.x + c.w / 2, at.y + c.y + c.h / 2};
 }
 
-SDL_Rect GenericField::cellReach(int x, int y) const {
+SDL_Rect GameField::cellReach(int x, int y) const {
   const BoardGeometry& g = geometry_;
   SDL_Rect reach = g.uncovered;
   for (const SDL_Rect& part : {g.covered, g.overhang, SDL_Rect{g.mark.x, g.mark.y, 8, 10},
@@ -62,7 +43,7 @@ SDL_Rect GenericField::cellReach(int x, int y) const {
   return placed(reach, cellCorner(x, y));
 }
 
-SDL_Rect GenericField::clipReaching(const SDL_Rect& area) const {
+SDL_Rect GameField::clipReaching(const SDL_Rect& area) const {
   const SDL_Rect reach = cellReach(1, 1);
   const SDL_Rect chosen = placed(geometry_.uncovered, cellCorner(1, 1));
   const int left = chosen.x - reach.x;
@@ -72,7 +53,7 @@ SDL_Rect GenericField::clipReaching(const SDL_Rect& area) const {
   return SDL_Rect{area.x - right, area.y - bottom, area.w + left + right, area.h + top + bottom};
 }
 
-void GenericField::paintCell(SDL_Renderer* renderer, int x, int y, const SDL_Rect* clip, bool safe_mark) {
+void GameField::paintCell(SDL_Renderer* renderer, int x, int y, const SDL_Rect* clip, bool safe_mark) {
   if (renderer == nullptr || clip == nullptr || !isInside(x, y)) {
     return;
   }
@@ -139,7 +120,7 @@ void GenericField::paintCell(SDL_Renderer* renderer, int x, int y, const SDL_Rec
   }
 }
 
-void GenericField::paintOutline(SDL_Renderer* renderer, int x, int y, CellOutline outline) {
+void GameField::paintOutline(SDL_Renderer* renderer, int x, int y, CellOutline outline) {
   const SDL_Color c = outline == CellOutline::Safe ? kSafeOutlineColour : kGuessOutlineColour;
   SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
   // Two pixels wide; a pixel further in under the cursor, whose inner ring takes the outer one.
@@ -148,14 +129,14 @@ void GenericField::paintOutline(SDL_Renderer* renderer, int x, int y, CellOutlin
   paintRing(renderer, x, y, first + 1);
 }
 
-void GenericField::paintCursor(SDL_Renderer* renderer, int x, int y) {
+void GameField::paintCursor(SDL_Renderer* renderer, int x, int y) {
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   paintRing(renderer, x, y, -1);
   SDL_SetRenderDrawColor(renderer, 255, 220, 0, 255);
   paintRing(renderer, x, y, 0);
 }
 
-void GenericField::paintRing(SDL_Renderer* renderer, int x, int y, int inset) {
+void GameField::paintRing(SDL_Renderer* renderer, int x, int y, int inset) {
   const BoardGeometry& g = geometry_;
   if (g.outline_corners < 3) {
     return;
@@ -180,7 +161,7 @@ void GenericField::paintRing(SDL_Renderer* renderer, int x, int y, int inset) {
   SDL_RenderDrawLines(renderer, line.data(), g.outline_corners + 1);
 }
 
-void GenericField::paintEdges(SDL_Renderer* renderer, int x, int y) {
+void GameField::paintEdges(SDL_Renderer* renderer, int x, int y) {
   if (renderer == nullptr || !isInside(x, y)) {
     return;
   }
@@ -195,7 +176,7 @@ void GenericField::paintEdges(SDL_Renderer* renderer, int x, int y) {
   }
 }
 
-void GenericField::paintCells(SDL_Renderer* renderer, const SDL_Rect* clip, const std::vector<char>& safe) {
+void GameField::paintCells(SDL_Renderer* renderer, const SDL_Rect* clip, const std::vector<char>& safe) {
   if (renderer == nullptr || clip == nullptr) {
     return;
   }

@@ -3,13 +3,13 @@
 
 namespace orlvane {
 
-CellPos cellAt(const GenericField& field, int x, int y) {
+CellPos cellAt(const GameField& field, int x, int y) {
   CellPos p;
   field.pixelToCell(x - kBoardPanelCorner.x, y - kBoardPanelCorner.y, p.x, p.y);
   return field.isInside(p.x, p.y) ? p : CellPos{};
 }
 
-CellPos cursorStart(const GenericField& field, const SDL_Point* pointer) {
+CellPos cursorStart(const GameField& field, const SDL_Point* pointer) {
   if (pointer != nullptr) {
     if (const CellPos under = cellAt(field, pointer->x, pointer->y); under != CellPos{}) return under;
   }

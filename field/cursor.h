@@ -2,7 +2,7 @@
 // first appears on, and the cell under a window point.
 #pragma once
 
-#include "field/generic_field.h"
+#include "field/game_field.h"
 #include "model/cursor_moves.h"
 
 #include <SDL.h>
@@ -16,9 +16,9 @@ inline CellPos moveCursor(const GenericField& field, CellPos from, CursorMove mo
 
 // The cell the cursor first shows on: the one under `pointer` (window coordinates) when there is a
 // pointer over the board, else the cell nearest the middle of the board.
-CellPos cursorStart(const GenericField& field, const SDL_Point* pointer);
+CellPos cursorStart(const GameField& field, const SDL_Point* pointer);
 
 // The cell under the window point (x, y), or (0, 0) off the board.
-CellPos cellAt(const GenericField& field, int x, int y);
+CellPos cellAt(const GameField& field, int x, int y);
 
 }  // namespace orlvane

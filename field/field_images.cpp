@@ -1,12 +1,12 @@
 // The field's images: loading at either scale, reloading, and packing them into one texture.
-#include "field/generic_field.h"
+#include "field/game_field.h"
 
 #include <cassert>
 #include <cstdio>
 
 namespace orlvane {
 
-std::uint64_t GenericField::nextImagesVersion() {
+std::uint64_t GameField::nextImagesVersion() {
   static std::uint64_t last = 0;  // images are loaded on the main thread only
   return ++last;
 }
@@ -35,7 +35,7 @@ void drawFieldImage(SDL_Renderer* renderer, const std::unique_ptr<Image>& image,
   }
 }
 
-void loadDigitImages(GenericField& field, SDL_Renderer* renderer, int count, bool want_double) {
+void loadDigitImages(GameField& field, SDL_Renderer* renderer, int count, bool want_double) {
   assert(count >= 0 && count <= static_cast<int>(field.digit_images.size()));
   for (int k = 1; k <= count; ++k) {
     char name[24];  // room for any int, so no build's truncation check can object
@@ -44,7 +44,7 @@ void loadDigitImages(GenericField& field, SDL_Renderer* renderer, int count, boo
   }
 }
 
-void GenericField::loadBoardImages(SDL_Renderer* renderer, bool highlight) {
+void GameField::loadBoardImages(SDL_Renderer* renderer, bool highlight) {
   const BoardGeometry::Images& own = geometry_.images;
   *own.blast = loadFieldImage(renderer, own.blast_file, true);
   *own.opened = loadFieldImage(renderer, own.opened_file, true);
@@ -56,7 +56,7 @@ void GenericField::loadBoardImages(SDL_Renderer* renderer, bool highlight) {
   }
 }
 
-void GenericField::releaseBoardImages() {
+void GameField::releaseBoardImages() {
   const BoardGeometry::Images& own = geometry_.images;
   for (std::unique_ptr<Image>* image : {own.blast, own.opened, own.closed, own.closed_safe}) {
     if (image != nullptr) image->reset();
@@ -66,7 +66,7 @@ void GenericField::releaseBoardImages() {
   }
 }
 
-void GenericField::reloadBoardImages(SDL_Renderer* renderer, bool scale2x) {
+void GameField::reloadBoardImages(SDL_Renderer* renderer, bool scale2x) {
   images_version = nextImagesVersion();
   const BoardGeometry::Images& own = geometry_.images;
   reloadFieldImage(bomb_image, renderer, scale2x);
@@ -88,9 +88,9 @@ void GenericField::reloadBoardImages(SDL_Renderer* renderer, bool scale2x) {
   }
 }
 
-bool GenericField::pack_images_on_software = false;
+bool GameField::pack_images_on_software = false;
 
-std::vector<Image*> GenericField::boardImages() const {
+std::vector<Image*> GameField::boardImages() const {
   std::vector<Image*> images;
   auto add = [&images](const std::unique_ptr<Image>& image) {
     if (image) images.push_back(image.get());
@@ -111,7 +111,7 @@ std::vector<Image*> GenericField::boardImages() const {
   return images;
 }
 
-void GenericField::packBoardImages(SDL_Renderer* renderer) {
+void GameField::packBoardImages(SDL_Renderer* renderer) {
   if (renderer == nullptr || (packed_version_ == images_version && packed_renderer_ == renderer)) {
     return;
   }
@@ -127,7 +127,7 @@ void GenericField::packBoardImages(SDL_Renderer* renderer) {
   }
 }
 
-const std::unique_ptr<Image>& GenericField::digitImage(int n) const {
+const std::unique_ptr<Image>& GameField::digitImage(int n) const {
   static const std::unique_ptr<Image> none;
   if (n < 1 || n > static_cast<int>(digit_images.size())) {
     return none;

@@ -1,6 +1,7 @@
-// The board panel's corner and the game's own SDL event codes, beside the plain cell records.
+// The board panel's corner and the game's own SDL event, beside the plain cell records.
 #pragma once
 
+#include "model/app_event.h"
 #include "model/cell.h"
 
 #include <SDL.h>
@@ -12,17 +13,6 @@ namespace orlvane {
 // The inner corner of the board panel in logical window pixels: the tinted panel starts here, and
 // every board point (hit tests, marks, chord moves) is measured from it.
 inline constexpr SDL_Point kBoardPanelCorner{12, 55};
-
-// Codes of the one registered SDL user event through which the field, the clock's timer thread
-// and the application ask for work on the main thread.
-enum AppEvent : std::int32_t {
-  Tick = 0,
-  OpenSettings = 1,
-  PlayConfirmSound = 2,
-  PlaySuccessSound = 3,
-  MinesLeftChanged = 4,
-  StateChanged = 5,
-};
 
 // Safe from any thread: SDL's event queue is the only state shared between threads.
 inline void pushAppEvent(Uint32 event_type, std::int32_t code) {

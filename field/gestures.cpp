@@ -1,71 +1,60 @@
-// The mouse gestures on the board: the pressed cell, the chord block and the right button.
-#include "field/generic_field.h"
+// The mouse gestures on the board, between the events and the model: the press that sinks a cell,
+// the chord block that follows the pointer, the right button's marks, and the release that opens.
+#include "field/game_field.h"
 
 namespace orlvane {
 
-void GenericField::moveChordHighlight(SDL_Renderer* renderer, int x, int y, const NeighbourOrder& block) {
-  const bool fresh_on_board = isInside(x, y);
-  Neighbours fresh;
-  if (fresh_on_board) {
-    fresh = block(x, y);
-    cell(x, y).pressed = true;
-    for (const CellPos& p : fresh) {
-      if (isInside(p.x, p.y)) {
-        cell(p.x, p.y).pressed = true;
-      }
-    }
+void GameField::onLeftPress(bool right_held, int x, int y) {
+  if (!acceptsInput()) {
+    return;
   }
-  auto in_fresh_block = [&](const CellPos& p) {
-    if (!fresh_on_board) {
-      return false;
+  if (right_held && batch) {
+    chord_press_pending = true;
+    pressed_x = -1;
+    pressed_y = -1;
+    onChordMove(x - kBoardPanelCorner.x, y - kBoardPanelCorner.y);
+  } else {
+    if (left_press_pending) {
+      return;
     }
-    if (p == CellPos{x, y}) {
-      return true;
-    }
-    for (const CellPos& q : fresh) {
-      if (q == p) {
-        return true;
-      }
-    }
-    return false;
-  };
-  // Cells shared by both blocks stay sunken throughout, so the block does not flicker.
-  if (isInside(highlight_x, highlight_y)) {
-    const CellPos old_centre{highlight_x, highlight_y};
-    if (!in_fresh_block(old_centre)) {
-      releasePressedCell(renderer, old_centre.x, old_centre.y);
-    }
-    for (const CellPos& p : block(old_centre.x, old_centre.y)) {
-      if (!in_fresh_block(p)) {
-        releasePressedCell(renderer, p.x, p.y);
-      }
-    }
+    left_press_pending = true;
+    pixelToCell(x - kBoardPanelCorner.x, y - kBoardPanelCorner.y, pressed_x, pressed_y);
   }
-  highlight_x = x;
-  highlight_y = y;
-}
-
-bool GenericField::acceptsInput() const {
-  return !game_over && (!backup_game_over || clock_running || won);
-}
-
-void GenericField::releasePressedCell(SDL_Renderer* renderer, int x, int y) {
-  (void)renderer;
-  if (isInside(x, y)) {
-    cell(x, y).pressed = false;
+  if (face_state != Pressing) {
+    face_state = Pressing;
+    pushEvent(StateChanged);
   }
 }
 
-void GenericField::onChordMove(SDL_Renderer* renderer, int px, int py) {
+void GameField::onLeftRelease(int x, int y) {
+  if ((!left_press_pending && !chord_press_pending) || !acceptsInput()) {
+    return;
+  }
+  if (chord_press_pending) {
+    takeSnapshot();
+    releaseChord();
+    chord_press_pending = false;
+  } else {
+    int cx = 0;
+    int cy = 0;
+    pixelToCell(x - kBoardPanelCorner.x, y - kBoardPanelCorner.y, cx, cy);
+    openCell(cx, cy);
+    left_press_pending = false;
+  }
+  face_state = won ? Won : (game_over ? Lost : Normal);
+  pushEvent(StateChanged);
+}
+
+void GameField::onChordMove(int px, int py) {
   int x = 0;
   int y = 0;
   pixelToCell(px, py, x, y);
   if (x != highlight_x || y != highlight_y) {
-    setChordHighlight(renderer, x, y);
+    setChordHighlight(x, y);
   }
 }
 
-void GenericField::onRightPress(SDL_Renderer* renderer, bool left_held, int x, int y) {
+void GameField::onRightPress(bool left_held, int x, int y) {
   if (!acceptsInput()) {
     return;
   }
@@ -75,20 +64,23 @@ void GenericField::onRightPress(SDL_Renderer* renderer, bool left_held, int x, i
     chord_press_pending = true;
     pressed_x = 0;
     pressed_y = 0;
-    onChordMove(renderer, x - kBoardPanelCorner.x, y - kBoardPanelCorner.y);
+    onChordMove(x - kBoardPanelCorner.x, y - kBoardPanelCorner.y);
     face_state = Pressing;
     pushEvent(StateChanged);
     return;
   }
-  toggleMark(renderer, x - kBoardPanelCorner.x, y - kBoardPanelCorner.y);
+  int cx = 0;
+  int cy = 0;
+  pixelToCell(x - kBoardPanelCorner.x, y - kBoardPanelCorner.y, cx, cy);
+  toggleMark(cx, cy);
 }
 
-bool GenericField::onLeftDrag(SDL_Renderer* renderer, int x, int y) {
+bool GameField::onLeftDrag(int x, int y) {
   if (!acceptsInput()) {
     return false;
   }
   if (chord_press_pending) {
-    onChordMove(renderer, x - kBoardPanelCorner.x, y - kBoardPanelCorner.y);
+    onChordMove(x - kBoardPanelCorner.x, y - kBoardPanelCorner.y);
     return true;
   }
   if (!left_press_pending) {

@@ -1,4 +1,4 @@
-// The hexagonal board: its shape and layout, hit testing, drawing, mine draws and neighbour orders.
+// The hexagonal board drawn: its layout in the window, hit testing, and its images.
 #include "field/hex_field.h"
 
 #include <algorithm>
@@ -10,7 +10,7 @@ namespace orlvane {
 
 HexGameField::HexGameField(int width_px, int height_px, Uint32 event_type, SDL_Renderer* renderer,
                            bool highlight)
-    : GenericField(width_px, height_px, event_type, renderer) {
+    : GameField(width_px, height_px, event_type, renderer) {
   blue = highlight;
   geometry_.images = {&blast_image,
                       "cell5_blast.png",
@@ -35,10 +35,7 @@ HexGameField::~HexGameField() {
 }
 
 void HexGameField::computeLayout() {
-  grid_ = BoardGrid::forWindow(true, width, height);
-  rows = grid_.rows;
-  columns = (grid_.columns + 1) / 2;  // column pairs
-  allocateCells(2 * columnPairs() * rows);
+  useGrid(BoardGrid::forWindow(true, width, height));
   origin_x = (width - 32 * columnPairs() - 12) / 2 - 1;
   origin_y = (height - 18 * rows - 67) / 2 - 1;
   BoardGeometry& g = geometry_;
@@ -61,22 +58,6 @@ void HexGameField::loadClosedCellImage(SDL_Renderer* renderer, bool highlight) {
   images_version = nextImagesVersion();
   closed_image.reset();
   closed_image = loadFieldImage(renderer, highlight ? "cell6.png" : "cell5.png", true);
-}
-
-bool HexGameField::isInside(int x, int y) const {
-  return grid_.isInside(x, y);
-}
-
-int HexGameField::cellsOnBoard() const {
-  return grid_.cellsOnBoard();
-}
-
-Neighbours HexGameField::neighbours(int x, int y) const {
-  return grid_.neighbours(x, y, Visit::Around);
-}
-
-Neighbours HexGameField::chordNeighbours(int x, int y) const {
-  return grid_.neighbours(x, y, Visit::Chord);
 }
 
 SDL_Rect HexGameField::closedRect(int x, int y) const {
@@ -112,65 +93,6 @@ void HexGameField::pixelToCell(int px, int py, int& x, int& y) const {
     ++y;
   }
   --x;
-}
-
-CellPos HexGameField::drawPosition() const {
-  const int i = std::rand() % columnsOnBoard();
-  const int j = std::rand() % rows;
-  return CellPos{i + 1, j + 1};
-}
-
-void HexGameField::placeMines() {
-  std::fill(cells.begin(), cells.end(), Cell{});
-  const int n = cellsOnBoard();
-  const int m = hexMineCount(n, level, density);
-  mines_left = m;
-  safe_cells_left = n - m;
-  std::srand(seed_source());
-  for (int placed = 0; placed < m;) {
-    const CellPos p = drawPosition();
-    if (!isInside(p.x, p.y) || cell(p.x, p.y).has_mine) {
-      continue;
-    }
-    setMine(p.x, p.y, true, neighbours(p.x, p.y));
-    ++placed;
-  }
-}
-
-void HexGameField::relocateMine(int x, int y) {
-  relocateMineWith(x, y, visiting(Visit::Around));
-}
-
-void HexGameField::clearStartArea(int x, int y) {
-  clearStartAreaWith(x, y, visiting(Visit::Around));
-}
-
-bool HexGameField::tryAutoFlag(SDL_Renderer* renderer, int x, int y) {
-  (void)renderer;
-  return autoFlagAround(x, y, grid_.neighbours(x, y, Visit::AutoFlag));
-}
-
-void HexGameField::flagAllMines(SDL_Renderer* renderer) {
-  (void)renderer;
-  for (int y = 1; y <= rows; ++y) {
-    for (int x = 1; x <= columnsOnBoard(); ++x) {
-      if (isInside(x, y) && cell(x, y).has_mine && cell(x, y).state != Flagged) {
-        cell(x, y).state = Flagged;
-      }
-    }
-  }
-}
-
-void HexGameField::floodOpen(SDL_Renderer* renderer, int x, int y) {
-  floodOpenFrom(renderer, x, y, visiting(Visit::Flood));
-}
-
-void HexGameField::setChordHighlight(SDL_Renderer* renderer, int x, int y) {
-  moveChordHighlight(renderer, x, y, visiting(Visit::Chord));
-}
-
-void HexGameField::releaseChord(SDL_Renderer* renderer) {
-  releaseChordWith(renderer, visiting(Visit::Chord));
 }
 
 bool HexGameField::initHexImages(SDL_Renderer* renderer, bool highlight) {

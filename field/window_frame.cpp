@@ -1,9 +1,9 @@
 // The window's bevels and the board panel tinted by level.
-#include "field/generic_field.h"
+#include "field/game_field.h"
 
 namespace orlvane {
 
-void GenericField::drawFrame(SDL_Renderer* renderer) {
+void GameField::drawFrame(SDL_Renderer* renderer) {
   if (renderer == nullptr) {
     return;
   }

@@ -1,9 +1,7 @@
-// The rules of play on small square boards drawn as text.
-#include "field/hex_field.h"
-#include "field/square_field.h"
-#include "support/board_fixture.h"
-#include "support/log_capture.h"
-#include "support/sdl_env.h"
+// The rules of play on small square boards drawn as text, on the game's field alone.
+#include "model/generic_field.h"
+#include "model/mine_count.h"
+#include "support/board_text.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +17,23 @@ namespace {
 
 constexpr int kNoDensity = -1000;
 
+// Every event the fields' rules send, in order, until a test takes them.
+std::vector<int>& sent() {
+  static std::vector<int> events;
+  return events;
+}
+
+std::unique_ptr<GenericField> wired(std::unique_ptr<GenericField> field) {
+  field->notify = [](AppEvent code) { sent().push_back(code); };
+  return field;
+}
+
 class FieldRules : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
-    event_type = SDL_RegisterEvents(1);
-    ASSERT_NE(event_type, static_cast<Uint32>(-1));
-  }
-  static void TearDownTestSuite() { SDL_Quit(); }
-
   void SetUp() override {
     saved_seed_ = GenericField::seed_source;
     setSeed(20240611);
-    drainAppEvents(event_type);
+    sent().clear();
   }
   void TearDown() override { GenericField::seed_source = saved_seed_; }
 
@@ -41,20 +43,22 @@ class FieldRules : public ::testing::Test {
 
   // A game in progress on the drawn board: the first-click rules are behind it and no option
   // opens lines, unless a test says otherwise.
-  std::unique_ptr<SquareGameField> running(const BoardText& text) {
-    auto field = makeBoard(text, event_type);
+  std::unique_ptr<GenericField> running(const BoardText& text) {
+    auto field = wired(makeGame(text));
     field->clock_running = true;
     field->empty_rows_option = 2;
     return field;
   }
 
-  std::vector<int> events() const { return drainAppEvents(event_type); }
-
-  // A right press on the cell, as the gesture layer hands it over (relative to the panel corner).
-  static void rightClick(SquareGameField& field, int x, int y) {
-    const SDL_Point p = cellCentre(field, x, y);
-    field.toggleMark(nullptr, p.x - kBoardPanelCorner.x, p.y - kBoardPanelCorner.y);
+  // The events the rules sent since the last call.
+  static std::vector<int> events() {
+    std::vector<int> taken;
+    taken.swap(sent());
+    return taken;
   }
+
+  // A right press on the cell, as the gesture layer hands it over.
+  static void rightClick(GenericField& field, int x, int y) { field.toggleMark(x, y); }
 
   // Sunken cells as '#', the rest as '.'.
   static BoardText pressedText(const GenericField& field) {
@@ -78,8 +82,6 @@ class FieldRules : public ::testing::Test {
     return mines;
   }
 
-  static inline Uint32 event_type = 0;
-
  private:
   std::function<std::uint32_t()> saved_seed_;
 };
@@ -96,8 +98,8 @@ bool sameCells(const std::vector<Cell>& a, const std::vector<Cell>& b) {
 }
 
 // A board of the given size straight from the constructor, as the application builds it.
-std::unique_ptr<SquareGameField> emptyBoard(int columns, int rows, Uint32 event_type) {
-  return std::make_unique<SquareGameField>(16 * columns + 40, 16 * rows + 83, event_type, nullptr, false);
+std::unique_ptr<GenericField> emptyBoard(int columns, int rows) {
+  return wired(std::make_unique<GenericField>(BoardGrid::square(columns, rows)));
 }
 
 void newGame(GenericField& field, int level, int density, int distribution, bool easy_start = false,
@@ -176,7 +178,7 @@ TEST_F(FieldRules, UniformPlacementKeepsCountsAndRepeatsForOneSeed) {
       {12, 10, 0, kNoDensity}, {30, 16, 1, kNoDensity}, {48, 40, 2, kNoDensity}, {20, 10, 0, 1500}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows << " level " << c.level);
-    auto field = emptyBoard(c.columns, c.rows, event_type);
+    auto field = emptyBoard(c.columns, c.rows);
     const int mines = mineCount(c.columns * c.rows, c.level, c.density);
     newGame(*field, c.level, c.density, 0);
     EXPECT_EQ(mineTotal(*field), mines);
@@ -202,11 +204,11 @@ TEST_F(FieldRules, TenNewGamesInOneSecondGiveTenLayouts) {
     int distribution;
   };
   const Case cases[] = {
-      {"square, uniform", [] { return emptyBoard(12, 10, event_type); }, 0},
-      {"square, a mine in each line", [] { return emptyBoard(12, 10, event_type); }, 1},
+      {"square, uniform", [] { return emptyBoard(12, 10); }, 0},
+      {"square, a mine in each line", [] { return emptyBoard(12, 10); }, 1},
       {"hexagonal",
        // The window of the 12 x 10 settings.
-       [] { return std::make_unique<HexGameField>(239, 253, event_type, nullptr, false); }, 0},
+       [] { return wired(std::make_unique<GenericField>(BoardGrid::forWindow(true, 239, 253))); }, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,7 +235,7 @@ TEST_F(FieldRules, PerLinePlacementPutsAMineInEveryRowAndColumn) {
                         {12, 10, 0, kNoDensity},
                         {48, 10, 0, 750}};
   for (const Case& c : cases) {
-    auto field = emptyBoard(c.columns, c.rows, event_type);
+    auto field = emptyBoard(c.columns, c.rows);
     for (std::uint32_t seed = 1; seed <= 20; ++seed) {
       SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows << " seed " << seed);
       setSeed(seed);
@@ -244,7 +246,7 @@ TEST_F(FieldRules, PerLinePlacementPutsAMineInEveryRowAndColumn) {
     }
   }
   setSeed(7);
-  auto field = emptyBoard(30, 16, event_type);
+  auto field = emptyBoard(30, 16);
   newGame(*field, 2, kNoDensity, 1);
   EXPECT_EQ(mineTotal(*field), 129);
 }
@@ -252,7 +254,7 @@ TEST_F(FieldRules, PerLinePlacementPutsAMineInEveryRowAndColumn) {
 TEST_F(FieldRules, DistributionTwoChoosesEitherLayoutOverNewGames) {
   // At 15 % on 48 x 10 a uniform layout practically always leaves a column empty, so full
   // coverage tells the per-line layout apart.
-  auto field = emptyBoard(48, 10, event_type);
+  auto field = emptyBoard(48, 10);
   int per_line = 0;
   int uniform = 0;
   int uniform_full_with_distribution_0 = 0;
@@ -271,7 +273,7 @@ TEST_F(FieldRules, DistributionTwoChoosesEitherLayoutOverNewGames) {
 TEST_F(FieldRules, DistributionTwoTakesThePerLineLayoutOnAnEvenDraw) {
   // The clock seeds the choosing draw and both layouts, so in any one second the choice must give
   // exactly the layout that distribution 1 (even draw) or 0 (odd draw) gives in that second.
-  auto field = emptyBoard(16, 12, event_type);
+  auto field = emptyBoard(16, 12);
   int even_draws = 0;
   int odd_draws = 0;
   for (std::uint32_t second = 1; second <= 12; ++second) {
@@ -305,7 +307,7 @@ TEST_F(FieldRules, FirstClickNeverLosesAndEasyStartOpensAnArea) {
       {"corner, easy start", true, false, 1, 1}, {"far corner, easy start", true, false, 12, 10},
       {"middle, easy start", true, false, 6, 5},
   };
-  auto field = emptyBoard(12, 10, event_type);
+  auto field = emptyBoard(12, 10);
   for (const Case& c : cases) {
     for (std::uint32_t seed = 1; seed <= 25; ++seed) {
       SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
@@ -320,7 +322,7 @@ TEST_F(FieldRules, FirstClickNeverLosesAndEasyStartOpensAnArea) {
       }
       const BoardText before = boardText(*field);
       const int mines = mineTotal(*field);
-      field->openCell(nullptr, click.x, click.y);
+      field->openCell(click.x, click.y);
 
       const Cell& clicked = field->cell(click.x, click.y);
       EXPECT_EQ(clicked.state, Open);
@@ -378,7 +380,7 @@ TEST_F(FieldRules, FirstClickMovesMinesWithTheClockSeededDraws) {
   constexpr unsigned kEarlierSeed = 4242;  // where the generator stands before the click
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.name << PrintedBoard{board});
-    auto field = makeBoard(board, event_type);
+    auto field = wired(makeGame(board));
     field->easy_start = c.easy_start;
     field->empty_rows_option = 2;
     setSeed(kSecond);
@@ -403,7 +405,7 @@ TEST_F(FieldRules, FirstClickMovesMinesWithTheClockSeededDraws) {
     }
 
     std::srand(kEarlierSeed);
-    field->openCell(nullptr, c.click.x, c.click.y);
+    field->openCell(c.click.x, c.click.y);
     EXPECT_EQ(mineSet(*field), expected) << PrintedBoard{boardText(*field)};
     EXPECT_EQ(checkConsistency(*field), "");
   }
@@ -413,8 +415,8 @@ TEST_F(FieldRules, MineMovesKeepTheNumbersRight) {
   // Placing a mine twice, removing one that is not there or relocating from a mine-free cell must
   // neither count a mine twice nor add one.
   auto field = running({"*..", "...", "..."});
-  field->setSquareMine(1, 1, true);
-  field->setSquareMine(3, 3, false);
+  field->setMine(1, 1, true);
+  field->setMine(3, 3, false);
   field->relocateMine(2, 2);
   EXPECT_EQ(boardText(*field), (BoardText{"*..", "...", "..."}));
   EXPECT_EQ(checkConsistency(*field), "");
@@ -424,7 +426,7 @@ TEST_F(FieldRules, MineMovesKeepTheNumbersRight) {
 // for a flag on a mine would show where the mine is, and before the first opening click it would
 // also start the clock and so cost that click its safety.
 TEST_F(FieldRules, ClickOnAFlagChangesNothingBeforeOrAfterTheFirstClick) {
-  auto field = makeBoard({"*..*", "....", "...."}, event_type);
+  auto field = wired(makeGame({"*..*", "....", "...."}));
   field->empty_rows_option = 2;  // the wrong flag would complete a line and open the mine there
   rightClick(*field, 1, 1);      // a flag on a mine
   rightClick(*field, 2, 3);      // a flag on a safe cell
@@ -432,10 +434,8 @@ TEST_F(FieldRules, ClickOnAFlagChangesNothingBeforeOrAfterTheFirstClick) {
   const BoardText flagged{"F..*", "....", ".x.."};
   ASSERT_EQ(boardText(*field), flagged);
   const auto clickBothFlags = [&] {
-    LogCapture log;
-    field->openCell(nullptr, 1, 1);
-    field->openCell(nullptr, 2, 3);
-    EXPECT_EQ(log.lines.size(), 0u) << log.lines.front().message;
+    field->openCell(1, 1);
+    field->openCell(2, 3);
   };
 
   clickBothFlags();
@@ -445,7 +445,7 @@ TEST_F(FieldRules, ClickOnAFlagChangesNothingBeforeOrAfterTheFirstClick) {
   EXPECT_EQ(events(), std::vector<int>{});
 
   // The first opening click, on a mine, is still safe: the mine moves away.
-  field->openCell(nullptr, 4, 1);
+  field->openCell(4, 1);
   ASSERT_TRUE(field->clock_running);
   ASSERT_FALSE(field->game_over);
   EXPECT_EQ(field->cell(4, 1).state, Open);
@@ -598,7 +598,7 @@ TEST_F(FieldRules, OpeningCells) {
     field->clock_running = c.started;
     field->auto_flags = c.auto_flags;
     field->empty_rows_option = c.empty_rows_option;
-    field->openCell(nullptr, c.click.x, c.click.y);
+    field->openCell(c.click.x, c.click.y);
     EXPECT_EQ(boardText(*field), c.expected);
     EXPECT_EQ(events(), c.events);
     EXPECT_EQ(checkConsistency(*field), "");
@@ -620,11 +620,11 @@ TEST_F(FieldRules, CompletedLineCellsListColumnsThenRowsWithRepeats) {
 TEST_F(FieldRules, AutoFlagTestsWaitInPendingUntilResolved) {
   auto field = running({"0.*.", "01..", "00.."});
   field->auto_flags = true;
-  field->openCell(nullptr, 2, 1);  // a 1 with two covered neighbours: not yet
+  field->openCell(2, 1);  // a 1 with two covered neighbours: not yet
   EXPECT_EQ(boardText(*field), (BoardText{"01*.", "01..", "00.."}));
   EXPECT_EQ(field->pending_cells, (std::set<CellPos>{{2, 1}}));
   EXPECT_EQ(events(), std::vector<int>{});
-  field->openCell(nullptr, 3, 2);  // leaves the 1 at (2, 1) a single covered neighbour
+  field->openCell(3, 2);  // leaves the 1 at (2, 1) a single covered neighbour
   EXPECT_EQ(boardText(*field), (BoardText{"01F.", "011.", "00.."}));
   EXPECT_EQ(field->pending_cells, (std::set<CellPos>{{3, 2}}));
   EXPECT_EQ(events(), std::vector<int>{MinesLeftChanged});
@@ -633,12 +633,12 @@ TEST_F(FieldRules, AutoFlagTestsWaitInPendingUntilResolved) {
 
 TEST_F(FieldRules, AWrongFlagBlocksTheWinUntilRemoved) {
   auto field = running({".....", ".x...", "...?.", "....*"});
-  field->openCell(nullptr, 1, 1);
+  field->openCell(1, 1);
   EXPECT_FALSE(field->won);
   EXPECT_EQ(field->safe_cells_left, 1);
   rightClick(*field, 2, 2);
   EXPECT_EQ(events(), std::vector<int>{MinesLeftChanged});
-  field->openCell(nullptr, 2, 2);
+  field->openCell(2, 2);
   EXPECT_TRUE(field->won);
   EXPECT_TRUE(field->game_over);
   EXPECT_FALSE(field->clock_running);
@@ -666,7 +666,7 @@ TEST_F(FieldRules, MarksCycleWithMinesLeftAndEvents) {
       {false, {{'x', 0, {MinesLeftChanged}}, {'.', 1, {MinesLeftChanged}}, {'x', 0, {MinesLeftChanged}}}},
   };
   for (const Case& c : cases) {
-    auto field = makeBoard({"*..", "1.."}, event_type);
+    auto field = wired(makeGame({"*..", "1.."}));
     field->qmarks = c.qmarks;
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
       SCOPED_TRACE(testing::Message() << "qmarks " << c.qmarks << ", right click " << i + 1);
@@ -733,10 +733,10 @@ TEST_F(FieldRules, Chords) {
     auto field = running(c.board);
     field->clock_running = c.clock_running;
     field->auto_flags = c.lost;
-    field->setChordHighlight(nullptr, 3, 2);
+    field->setChordHighlight(3, 2);
     EXPECT_EQ(pressedText(*field), (BoardText{".###.", ".###.", ".###.", "....."}));
     field->takeSnapshot();
-    field->releaseChord(nullptr);
+    field->releaseChord();
     EXPECT_EQ(boardText(*field), c.expected);
     EXPECT_EQ(events(), c.events);
     EXPECT_EQ(field->game_over, c.lost);
@@ -785,9 +785,9 @@ TEST_F(FieldRules, ChordsOpenCompletedLinesUnderOptionOne) {
     SCOPED_TRACE(testing::Message() << c.name << PrintedBoard{c.board});
     auto field = running(c.board);
     field->empty_rows_option = c.empty_rows_option;
-    field->setChordHighlight(nullptr, c.centre.x, c.centre.y);
+    field->setChordHighlight(c.centre.x, c.centre.y);
     field->takeSnapshot();
-    field->releaseChord(nullptr);
+    field->releaseChord();
     EXPECT_EQ(boardText(*field), c.expected);
     EXPECT_FALSE(field->game_over);
     EXPECT_EQ(events(), std::vector<int>{});
@@ -795,26 +795,11 @@ TEST_F(FieldRules, ChordsOpenCompletedLinesUnderOptionOne) {
   }
 }
 
-TEST_F(FieldRules, ChordHighlightFollowsThePointer) {
-  auto field = running({".....", ".....", ".....", "....."});
-  field->setChordHighlight(nullptr, 2, 2);
-  field->cell(3, 2).state = QuestionMarked;  // pressed like any cell; the drawing decides how it looks
-  const SDL_Point centre = cellCentre(*field, 3, 2);
-  field->onChordMove(nullptr, centre.x - kBoardPanelCorner.x, centre.y - kBoardPanelCorner.y);
-  EXPECT_EQ(pressedText(*field), (BoardText{".###.", ".###.", ".###.", "....."}));
-  EXPECT_EQ(field->highlight_x, 3);
-  field->setChordHighlight(nullptr, 5, 4);  // corner: four cells
-  EXPECT_EQ(pressedText(*field), (BoardText{".....", ".....", "...##", "...##"}));
-  field->setChordHighlight(nullptr, 6, 4);  // off the board: nothing sunken, but remembered
-  EXPECT_EQ(pressedText(*field), (BoardText{".....", ".....", ".....", "....."}));
-  EXPECT_EQ(field->highlight_x, 6);
-}
-
 TEST_F(FieldRules, SwappingTheSnapshotTwiceRestoresEverything) {
   auto field = running({"*F...", "..2.*", "..x*.", "*...."});
-  field->setChordHighlight(nullptr, 3, 2);
+  field->setChordHighlight(3, 2);
   field->takeSnapshot();
-  field->releaseChord(nullptr);
+  field->releaseChord();
   ASSERT_TRUE(field->game_over);
   const std::vector<Cell> lost = field->cells;
   const std::vector<Cell> before = field->backup_cells;
@@ -840,76 +825,6 @@ TEST_F(FieldRules, SwappingTheSnapshotTwiceRestoresEverything) {
   EXPECT_TRUE(field->acceptsInput());
 }
 
-TEST_F(FieldRules, LeftDragMovesThePressedCell) {
-  auto field = running({"....", "....", "...."});
-  field->left_press_pending = true;
-  field->pressed_x = 1;
-  field->pressed_y = 1;
-  field->face_state = Pressing;
-  const SDL_Point second = cellCentre(*field, 2, 1);
-  EXPECT_TRUE(field->onLeftDrag(nullptr, second.x, second.y));
-  EXPECT_EQ((CellPos{field->pressed_x, field->pressed_y}), (CellPos{2, 1}));
-  EXPECT_FALSE(field->onLeftDrag(nullptr, second.x + 3, second.y)) << "same cell, nothing to redraw";
-  EXPECT_EQ(events(), std::vector<int>{});
-  field->face_state = Normal;
-  EXPECT_FALSE(field->onLeftDrag(nullptr, second.x, second.y));
-  EXPECT_EQ(field->face_state, Pressing);
-  EXPECT_EQ(events(), std::vector<int>{StateChanged});
-  field->left_press_pending = false;
-  EXPECT_FALSE(field->onLeftDrag(nullptr, second.x, second.y)) << "no button on the board";
-  EXPECT_EQ(boardText(*field), (BoardText{"....", "....", "...."}));
-}
-
-TEST_F(FieldRules, RightPressWithLeftHeldBecomesAChordOnlyWithBatch) {
-  for (const bool batch : {true, false}) {
-    SCOPED_TRACE(testing::Message() << "batch " << batch);
-    auto field = running({"....", "....", "...."});
-    field->batch = batch;
-    field->left_press_pending = true;
-    const SDL_Point p = cellCentre(*field, 2, 2);
-    field->onRightPress(nullptr, true, p.x, p.y);
-    if (batch) {
-      EXPECT_TRUE(field->chord_press_pending);
-      EXPECT_FALSE(field->left_press_pending);
-      EXPECT_EQ((CellPos{field->highlight_x, field->highlight_y}), (CellPos{2, 2}));
-      EXPECT_EQ(pressedText(*field), (BoardText{"###.", "###.", "###."}));
-      EXPECT_EQ(field->face_state, Pressing);
-      EXPECT_EQ(events(), std::vector<int>{StateChanged});
-      EXPECT_EQ(boardText(*field), (BoardText{"....", "....", "...."})) << "no mark";
-      // Dragging during the chord moves the block and asks for a redraw.
-      const SDL_Point q = cellCentre(*field, 3, 2);
-      EXPECT_TRUE(field->onLeftDrag(nullptr, q.x, q.y));
-      EXPECT_EQ(pressedText(*field), (BoardText{".###", ".###", ".###"}));
-    } else {
-      EXPECT_FALSE(field->chord_press_pending);
-      EXPECT_EQ(boardText(*field), (BoardText{"....", ".x..", "...."}));
-      EXPECT_EQ(events(), std::vector<int>{MinesLeftChanged});
-    }
-  }
-}
-
-TEST_F(FieldRules, BoardRefusesInputAfterALossUntilANewGame) {
-  auto field = running({"*1..", "11..", "...."});
-  field->batch = true;
-  field->openCell(nullptr, 1, 1);
-  ASSERT_TRUE(field->game_over);
-  events();
-  EXPECT_FALSE(field->acceptsInput());
-  const SDL_Point p = cellCentre(*field, 4, 3);
-  field->onRightPress(nullptr, false, p.x, p.y);
-  field->onRightPress(nullptr, true, p.x, p.y);
-  field->left_press_pending = true;
-  EXPECT_FALSE(field->onLeftDrag(nullptr, p.x, p.y));
-  EXPECT_EQ(boardText(*field), (BoardText{"B1..", "11..", "...."}));
-  EXPECT_FALSE(field->chord_press_pending);
-  EXPECT_EQ(events(), std::vector<int>{});
-
-  field->startNewGame(0, kNoDensity, false, false, false, 2, 0, true);
-  EXPECT_TRUE(field->acceptsInput());
-  field->onRightPress(nullptr, false, p.x, p.y);
-  EXPECT_EQ(field->cell(4, 3).state, Flagged);
-}
-
 TEST_F(FieldRules, RandomGamesKeepTheCountersTrue) {
   std::mt19937 rng(20240611);
   auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -918,7 +833,7 @@ TEST_F(FieldRules, RandomGamesKeepTheCountersTrue) {
   int losses = 0;
   for (int game = 0; game < 400; ++game) {
     const CellPos size = sizes[game % 5];
-    auto field = emptyBoard(size.x, size.y, event_type);
+    auto field = emptyBoard(size.x, size.y);
     setSeed(static_cast<std::uint32_t>(rng()));
     const int density = pick(0, 3) == 0 ? pick(750, 1500) : kNoDensity;
     field->startNewGame(pick(0, 2), density, pick(0, 1) == 1, pick(0, 1) == 1, pick(0, 1) == 1, pick(0, 2),
@@ -942,14 +857,13 @@ TEST_F(FieldRules, RandomGamesKeepTheCountersTrue) {
             kind < 12 && !safe.empty()
                 ? safe[static_cast<std::size_t>(pick(0, static_cast<int>(safe.size()) - 1))]
                 : CellPos{x, y};
-        field->openCell(nullptr, target.x, target.y);
+        field->openCell(target.x, target.y);
       } else if (kind < 17) {
-        const SDL_Point p = cellCentre(*field, x, y);
-        field->onRightPress(nullptr, false, p.x, p.y);
+        field->toggleMark(x, y);
       } else {
-        field->setChordHighlight(nullptr, x, y);
+        field->setChordHighlight(x, y);
         field->takeSnapshot();
-        field->releaseChord(nullptr);
+        field->releaseChord();
       }
       const std::string problems = checkConsistency(*field);
       ASSERT_EQ(problems, "") << "move " << move << PrintedBoard{boardText(*field)};

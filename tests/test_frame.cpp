@@ -39,7 +39,7 @@ class FrameTest : public ::testing::TestWithParam<Way>, protected test::AppMouse
     mouse_target = &app;
     app.settings.empty_rows_option = 0;  // completed lines get the safe mark
     app.use_window_pixels = GetParam() != Way::Texture;
-    GenericField::pack_images_on_software = GetParam() == Way::PackedImages;
+    GameField::pack_images_on_software = GetParam() == Way::PackedImages;
     LineCountCaptions::halve_on_software = GetParam() == Way::PackedImages;
     const SDL_Point size = logicalSize(false, 20, 10);
     ASSERT_TRUE(app.init(false, true, size.x, size.y, true));
@@ -49,7 +49,7 @@ class FrameTest : public ::testing::TestWithParam<Way>, protected test::AppMouse
   }
   void TearDown() override {
     app.cleanup();
-    GenericField::pack_images_on_software = false;
+    GameField::pack_images_on_software = false;
     LineCountCaptions::halve_on_software = false;
   }
 

@@ -1,6 +1,7 @@
 // Tests of the hexagonal board: shape, mine counts, neighbours, hit testing, first click, chords,
 // auto flags and the drawing of cells and of the board's outline.
 #include "field/hex_field.h"
+#include "model/mine_count.h"
 
 #include "app/game_app.h"
 #include "support/reference_images.h"
@@ -37,7 +38,7 @@ class Board : public HexGameField {
     std::fill(cells.begin(), cells.end(), Cell{});
     for (const CellPos& p : mines) {
       EXPECT_TRUE(isInside(p.x, p.y)) << p;
-      setMine(p.x, p.y, true, neighbours(p.x, p.y));
+      setMine(p.x, p.y, true);
     }
     mines_left = static_cast<int>(mines.size());
     safe_cells_left = cellsOnBoard() - mines_left;
@@ -73,7 +74,7 @@ class Board : public HexGameField {
 
   CellSet around(int x, int y) const {
     CellSet out;
-    for (const CellPos& p : neighbours(x, y)) {
+    for (const CellPos& p : grid().neighbours(x, y)) {
       if (isInside(p.x, p.y)) {
         out.insert(p);
       }
@@ -274,12 +275,12 @@ TEST_F(HexRules, SquareBoardOptionsChangeNothing) {
   GenericField::seed_source = [] { return 77u; };
   Board reference(20, 10, event_type);
   reference.startNewGame(1, -1000, false, false, true, 2, 0, false);
-  reference.openCell(nullptr, 10, 5);
+  reference.openCell(10, 5);
   for (int distribution : {0, 1, 2}) {
     for (int empty_rows : {0, 1}) {
       Board board(20, 10, event_type);
       board.startNewGame(1, -1000, false, false, true, empty_rows, distribution, false);
-      board.openCell(nullptr, 10, 5);
+      board.openCell(10, 5);
       EXPECT_EQ(board.where(isMine), reference.where(isMine)) << distribution << " " << empty_rows;
       EXPECT_EQ(board.where(isOpen), reference.where(isOpen)) << distribution << " " << empty_rows;
     }
@@ -316,12 +317,12 @@ TEST(HexNeighbours, EveryOrderListsTheSameSymmetricNeighbourhood) {
     const Board board(w, 10);
     for (const CellPos& p : board.onBoard()) {
       CellSet listed;
-      for (const CellPos& q : board.neighbours(p.x, p.y)) {
+      for (const CellPos& q : board.grid().neighbours(p.x, p.y, Visit::Around)) {
         listed.insert(q);
       }
       EXPECT_EQ(listed.size(), 6u) << p;
       CellSet chord;
-      for (const CellPos& q : board.chordNeighbours(p.x, p.y)) {
+      for (const CellPos& q : board.grid().neighbours(p.x, p.y, Visit::Chord)) {
         chord.insert(q);
       }
       EXPECT_EQ(chord, listed) << p;
@@ -421,7 +422,7 @@ TEST_F(HexRules, EasyStartFirstClickOpensAnArea) {
     const CellSet before = board.where(isMine);
     moved_any += std::any_of(block.begin(), block.end(), [&](const CellPos& p) { return before.count(p); });
 
-    board.openCell(nullptr, click.x, click.y);
+    board.openCell(click.x, click.y);
 
     SCOPED_TRACE(testing::Message() << "seed " << seed << " click " << click);
     for (const CellPos& p : block) {
@@ -446,7 +447,7 @@ TEST_F(HexRules, FirstClickOnAMineMovesItWithoutEasyStart) {
       continue;
     }
     ++hits;
-    board.openCell(nullptr, 10, 5);
+    board.openCell(10, 5);
     EXPECT_FALSE(board.game_over) << seed;
     EXPECT_EQ(board.cell(10, 5).state, Open) << seed;
     EXPECT_FALSE(board.cell(10, 5).has_mine) << seed;
@@ -525,7 +526,7 @@ TEST_F(HexRules, FirstClickMovesMinesWithTheClockSeededDraws) {
     }
 
     std::srand(kEarlierSeed);
-    board.openCell(nullptr, c.click.x, c.click.y);
+    board.openCell(c.click.x, c.click.y);
     EXPECT_EQ(board.where(isMine), expected);
     board.expectConsistent();
   }
@@ -545,7 +546,7 @@ TEST_F(HexRules, FloodOpensEverySafeCellAndTheWinFlagsEveryMine) {
   // Mines at the ends of the shortened outer columns and on the bottom row.
   board.lay({{1, 2}, {1, 9}, {13, 2}, {13, 9}, {7, 10}, {6, 1}});
   board.cell(5, 5).state = QuestionMarked;  // opened by the flood like a covered cell
-  board.openCell(nullptr, 7, 5);
+  board.openCell(7, 5);
   EXPECT_TRUE(board.won);
   EXPECT_TRUE(board.game_over);
   EXPECT_EQ(board.mines_left, 0);
@@ -560,7 +561,7 @@ TEST_F(HexRules, FloodOpensEverySafeCellAndTheWinFlagsEveryMine) {
 std::unique_ptr<Board> chordBoard(Uint32 event_type) {
   auto board = std::make_unique<Board>(20, 10, event_type);
   board->lay({{10, 4}, {9, 4}, {20, 4}, {20, 6}, {19, 4}, {21, 4}, {19, 5}, {21, 5}});
-  board->openCell(nullptr, 10, 5);
+  board->openCell(10, 5);
   EXPECT_EQ(board->cell(10, 5).adjacent_mines, 2);
   EXPECT_EQ(board->where(isOpen), (CellSet{{10, 5}}));
   return board;
@@ -569,20 +570,20 @@ std::unique_ptr<Board> chordBoard(Uint32 event_type) {
 TEST_F(HexRules, ChordHighlightCoversTheCellAndItsNeighbours) {
   std::unique_ptr<Board> chord = chordBoard(event_type);
   Board& board = *chord;
-  board.setChordHighlight(nullptr, 10, 5);
+  board.setChordHighlight(10, 5);
   CellSet block = board.around(10, 5);
   block.insert({10, 5});
   EXPECT_EQ(board.where(isPressed), block);
 
-  board.setChordHighlight(nullptr, 11, 5);  // lowered column: its block reaches one row lower
+  board.setChordHighlight(11, 5);  // lowered column: its block reaches one row lower
   EXPECT_EQ(board.where(isPressed), (CellSet{{11, 5}, {11, 4}, {11, 6}, {10, 5}, {12, 5}, {10, 6}, {12, 6}}));
   EXPECT_EQ(board.highlight_x, 11);
   EXPECT_EQ(board.highlight_y, 5);
 
-  board.setChordHighlight(nullptr, 1, 9);  // bottom corner of a lowered column: the rest is off the board
+  board.setChordHighlight(1, 9);  // bottom corner of a lowered column: the rest is off the board
   EXPECT_EQ(board.where(isPressed), (CellSet{{1, 9}, {1, 8}, {2, 9}, {2, 10}}));
 
-  board.setChordHighlight(nullptr, 0, 0);
+  board.setChordHighlight(0, 0);
   EXPECT_TRUE(board.where(isPressed).empty());
   EXPECT_EQ(board.highlight_x, 0);
 }
@@ -592,8 +593,8 @@ TEST_F(HexRules, SatisfiedChordOpensTheOtherNeighbours) {
   Board& board = *chord;
   board.flag(10, 4);
   board.flag(9, 4);
-  board.setChordHighlight(nullptr, 10, 5);
-  board.releaseChord(nullptr);
+  board.setChordHighlight(10, 5);
+  board.releaseChord();
   for (const CellPos& p : {CellPos{10, 6}, CellPos{11, 4}, CellPos{9, 5}, CellPos{11, 5}}) {
     EXPECT_EQ(board.cell(p.x, p.y).state, Open) << p;
   }
@@ -612,8 +613,8 @@ TEST_F(HexRules, UnsatisfiedChordOnlyReleasesTheHighlight) {
   Board& board = *chord;
   board.flag(10, 4);
   const std::vector<Cell> before = board.cells;
-  board.setChordHighlight(nullptr, 10, 5);
-  board.releaseChord(nullptr);
+  board.setChordHighlight(10, 5);
+  board.releaseChord();
   EXPECT_TRUE(board.where(isPressed).empty());
   EXPECT_EQ(board.highlight_x, -1);
   EXPECT_TRUE(sameCells(board.cells, before));
@@ -625,8 +626,8 @@ TEST_F(HexRules, ChordWithAWrongFlagLoses) {
   Board& board = *chord;
   board.flag(10, 4);
   board.flag(10, 6);  // no mine here; (9, 4) is left covered
-  board.setChordHighlight(nullptr, 10, 5);
-  board.releaseChord(nullptr);
+  board.setChordHighlight(10, 5);
+  board.releaseChord();
   EXPECT_TRUE(board.game_over);
   EXPECT_FALSE(board.won);
   EXPECT_EQ(board.cell(9, 4).state, Open);
@@ -638,7 +639,7 @@ TEST_F(HexRules, AutoFlagsMarkTheOnlyCoveredNeighbours) {
     Board board(12, 10, event_type);
     board.lay({{1, 3}, {2, 1}, {2, 2}});
     board.auto_flags = true;
-    board.openCell(nullptr, 1, 2);
+    board.openCell(1, 2);
     EXPECT_EQ(board.where(isFlagged), (CellSet{{1, 3}, {2, 1}, {2, 2}}));
     EXPECT_EQ(board.mines_left, 0);
     EXPECT_EQ(board.pending_cells.count({1, 2}), 0u);
@@ -655,7 +656,7 @@ TEST_F(HexRules, AutoFlagsMarkTheOnlyCoveredNeighbours) {
         board.uncover(p.x, p.y);
       }
     }
-    board.openCell(nullptr, 10, 5);
+    board.openCell(10, 5);
     EXPECT_EQ(board.cell(10, 4).state, others_open ? Flagged : Closed) << others_open;
     EXPECT_EQ(board.mines_left, others_open ? 1 : 2) << others_open;
     EXPECT_EQ(board.pending_cells.count({10, 5}), others_open ? 0u : 1u) << others_open;
@@ -701,24 +702,24 @@ TEST_F(HexRules, OperationsVisitTheNeighboursInTheirOrder) {
        [](RecordingBoard& b, const CellPos& c) {
          for (const CellPos& p : b.around(c.x, c.y)) b.uncover(p.x, p.y);
        },
-       [](RecordingBoard& b, const CellPos& c) { b.floodOpen(nullptr, c.x, c.y); }, false},
+       [](RecordingBoard& b, const CellPos& c) { b.floodOpen(c.x, c.y); }, false},
       {"auto-flag test",
        [](RecordingBoard& b, const CellPos& c) {
          b.lay({{c.x, c.y - 1}});
          b.uncover(c.x, c.y);
        },
-       [](RecordingBoard& b, const CellPos& c) { b.tryAutoFlag(nullptr, c.x, c.y); }, false},
+       [](RecordingBoard& b, const CellPos& c) { b.tryAutoFlag(c.x, c.y); }, false},
       {"start-area clearing", nullptr,
        [](RecordingBoard& b, const CellPos& c) { b.clearStartArea(c.x, c.y); }, false},
       {"chord",
        [](RecordingBoard& b, const CellPos& c) {
          b.uncover(c.x, c.y);
-         b.setChordHighlight(nullptr, c.x, c.y);
+         b.setChordHighlight(c.x, c.y);
        },
-       [](RecordingBoard& b, const CellPos&) { b.releaseChord(nullptr); }, true},
+       [](RecordingBoard& b, const CellPos&) { b.releaseChord(); }, true},
       {"highlight moved off the board",
-       [](RecordingBoard& b, const CellPos& c) { b.setChordHighlight(nullptr, c.x, c.y); },
-       [](RecordingBoard& b, const CellPos&) { b.setChordHighlight(nullptr, 0, 0); }, true},
+       [](RecordingBoard& b, const CellPos& c) { b.setChordHighlight(c.x, c.y); },
+       [](RecordingBoard& b, const CellPos&) { b.setChordHighlight(0, 0); }, true},
   };
   struct Centre {
     CellPos at;
@@ -757,14 +758,14 @@ TEST_F(HexRules, PositionsOffTheBoardAreIgnored) {
   // (1, 1), (1, 10) and (2, 10) have records in the array but are not on this board.
   const CellPos off[] = {{0, 0}, {1, 1}, {1, 10}, {2, 10}, {14, 5}, {-3, 4}, {5, 11}, {5, 0}};
   for (const CellPos& p : off) {
-    board.openCell(nullptr, p.x, p.y);
-    board.floodOpen(nullptr, p.x, p.y);
+    board.openCell(p.x, p.y);
+    board.floodOpen(p.x, p.y);
     board.relocateMine(p.x, p.y);
     board.clearStartArea(p.x, p.y);
-    board.chordOpenCell(nullptr, p.x, p.y);
-    EXPECT_TRUE(board.tryAutoFlag(nullptr, p.x, p.y)) << p;
-    board.setChordHighlight(nullptr, p.x, p.y);
-    board.releaseChord(nullptr);
+    board.chordOpenCell(p.x, p.y);
+    EXPECT_TRUE(board.tryAutoFlag(p.x, p.y)) << p;
+    board.setChordHighlight(p.x, p.y);
+    board.releaseChord();
   }
   EXPECT_TRUE(sameCells(board.cells, before));
   EXPECT_EQ(board.safe_cells_left, board.cellsOnBoard() - 2);

@@ -3,9 +3,9 @@
 // game played from its first click by hints alone.
 #include "app/game_app.h"
 #include "field/hex_field.h"
-#include "field/no_guess.h"
-#include "field/solver.h"
 #include "field/square_field.h"
+#include "model/no_guess.h"
+#include "model/solver.h"
 #include "support/app_fixture.h"
 #include "support/board_fixture.h"
 #include "support/sdl_env.h"
@@ -38,7 +38,7 @@ std::unique_ptr<SquareGameField> runningBoard(const BoardText& text, SDL_Rendere
 }
 
 bool besideOpen(const GenericField& field, CellPos p) {
-  const BoardView view = viewOfField(field);
+  const BoardView view = field.seenBoard();
   CellPos around[8];
   for (int k = 0, n = view.neighbours(p.x, p.y, around); k < n; ++k) {
     if (view.at(around[k].x, around[k].y).kind == SeenCell::Open) return true;
@@ -92,8 +92,7 @@ TEST(Hint, LastsUntilTheNextMoveAndTheHelpedMarkUntilTheNextGame) {
   ASSERT_TRUE(field->showHint());
   const CellPos hinted = field->hint_cell;
   // A flag is a move as well.
-  field->toggleMark(nullptr, (field->origin_x - kBoardPanelCorner.x) + 1,
-                    (field->origin_y - kBoardPanelCorner.y) + 1);
+  field->toggleMark(1, 1);
   EXPECT_EQ(field->hint_cell, CellPos{});
   EXPECT_EQ(field->cellOutline(hinted.x, hinted.y), CellOutline::None);
   EXPECT_TRUE(field->helped);
@@ -138,7 +137,7 @@ TEST(Hint, BeforeTheFirstClickTheCellNearestTheMiddleWhateverTheLayout) {
 
 TEST(Hint, NothingAfterTheGameHasEnded) {
   auto field = runningBoard({"*.oo", "..oo", "oooo", "oooo"});
-  field->openCell(nullptr, 1, 1);
+  field->openCell(1, 1);
   ASSERT_TRUE(field->game_over);
   EXPECT_FALSE(field->showHint());
   EXPECT_FALSE(field->helped);
@@ -164,7 +163,7 @@ TEST(LossReview, OutlinesTheCellsThatWereCertainlySafeOrTheForcedGuess) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto field = runningBoard(c.board);
-    field->openCell(nullptr, c.losing.x, c.losing.y);
+    field->openCell(c.losing.x, c.losing.y);
     ASSERT_TRUE(field->game_over);
     auto outlined = [&](CellOutline kind) {
       CellSet cells;
@@ -219,9 +218,9 @@ TEST(NoGuessGame, HintsAloneWinEveryDealtGameOnBothBoards) {
       field->startNewGame(c.level, -1000, true, false, false, 2, c.distribution, true);
       const int mines = field->mines_left;
       const CellPos click{1 + round * 3, 2 + round};
-      field->openCell(nullptr, click.x, click.y);
+      field->openCell(click.x, click.y);
       ASSERT_FALSE(field->game_over);
-      const BoardView view = viewOfField(*field);
+      const BoardView view = field->seenBoard();
       int laid = 0;
       for (int x = 1; x <= view.columns; ++x) {
         for (int y = 1; y <= view.rows; ++y) laid += view.isInside(x, y) && field->cell(x, y).has_mine;
@@ -236,7 +235,7 @@ TEST(NoGuessGame, HintsAloneWinEveryDealtGameOnBothBoards) {
         ASSERT_TRUE(field->showHint()) << "stuck after " << hints << " hints";
         const CellPos p = field->hint_cell;
         ASSERT_FALSE(field->cell(p.x, p.y).has_mine) << p;
-        field->openCell(nullptr, p.x, p.y);
+        field->openCell(p.x, p.y);
         ++hints;
       }
       EXPECT_TRUE(field->won);
@@ -253,7 +252,7 @@ class OutlinePixels : public ::testing::TestWithParam<std::tuple<bool, int>> {
   void SetUp() override { ASSERT_NE(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG, 0) << IMG_GetError(); }
   void TearDown() override { IMG_Quit(); }
 
-  std::vector<Uint32> draw(HeadlessRenderer& screen, GenericField& field, int scale) {
+  std::vector<Uint32> draw(HeadlessRenderer& screen, GameField& field, int scale) {
     const SDL_Rect all{0, 0, field.width * scale, field.height * scale};
     const SDL_Rect clip{0, 0, field.width, field.height};
     SDL_SetRenderDrawColor(screen.renderer(), 30, 60, 90, 255);
@@ -265,7 +264,7 @@ class OutlinePixels : public ::testing::TestWithParam<std::tuple<bool, int>> {
   // The bounding box, in the scale's pixels relative to the corner of `cell`, of the pixels where
   // `outlined` differs from `plain`; each of them must show `colour` in `outlined`.
   static SDL_Rect outlineBox(const std::vector<Uint32>& plain, const std::vector<Uint32>& outlined,
-                             const GenericField& field, int scale, CellPos cell, Uint32 colour) {
+                             const GameField& field, int scale, CellPos cell, Uint32 colour) {
     const int w = field.width * scale;
     int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
     for (std::size_t i = 0; i < outlined.size(); ++i) {
@@ -297,7 +296,7 @@ TEST_P(OutlinePixels, HintAndForcedGuessFollowTheCellsShape) {
   HeadlessRenderer screen(size.x * scale, size.y * scale);
   ASSERT_NE(screen.renderer(), nullptr);
   ASSERT_EQ(SDL_RenderSetLogicalSize(screen.renderer(), size.x, size.y), 0);
-  std::unique_ptr<GenericField> field;
+  std::unique_ptr<GameField> field;
   if (hex) {
     field = std::make_unique<HexGameField>(size.x, size.y, 0, screen.renderer(), false);
     field->startNewGame(0, -1000, true, false, false, 2, 0, true);
@@ -331,7 +330,7 @@ TEST_P(OutlinePixels, HintAndForcedGuessFollowTheCellsShape) {
     }
   }
   ASSERT_NE(mine, CellPos{});
-  field->openCell(screen.renderer(), mine.x, mine.y);
+  field->openCell(mine.x, mine.y);
   ASSERT_TRUE(field->game_over);
   field->swapSnapshot();
   const std::vector<Uint32> review = draw(screen, *field, scale);

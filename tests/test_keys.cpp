@@ -24,7 +24,7 @@ namespace {
 
 using CellSet = std::set<CellPos>;
 
-std::unique_ptr<GenericField> board(bool hex, int w, int h) {
+std::unique_ptr<GameField> board(bool hex, int w, int h) {
   const SDL_Point size = logicalSize(hex, w, h);
   if (hex) return std::make_unique<HexGameField>(size.x, size.y, 0, nullptr, false);
   return std::make_unique<SquareGameField>(size.x, size.y, 0, nullptr, false);
@@ -84,7 +84,7 @@ TEST(CursorMoves, HexagonalRingReachesEachNeighbourInItsDirection) {
       EXPECT_EQ((there.y > at.y) - (there.y < at.y), w.dy)
           << "move " << static_cast<int>(w.move) << " to " << to;
     }
-    const Neighbours around = hex.neighbours(from.x, from.y);
+    const Neighbours around = hex.grid().neighbours(from.x, from.y);
     EXPECT_EQ(reached, CellSet(around.begin(), around.end()));
   }
 }
@@ -488,7 +488,7 @@ TEST(KeysHex, RingKeysOpenAndFlagTheNeighbours) {
   mouse.mouse_target = &app;
   const SDL_Point size = logicalSize(true, 12, 10);
   ASSERT_TRUE(app.init(true, true, size.x, size.y, true));
-  GenericField& field = *app.game_field;
+  GameField& field = *app.game_field;
   ASSERT_FALSE(field.isSquareBoard());
   field.auto_flags = false;
   field.easy_start = false;
@@ -509,11 +509,11 @@ TEST(KeysHex, RingKeysOpenAndFlagTheNeighbours) {
   const CellPos middle = field.cursor;
   ASSERT_NE(middle, CellPos{});
   const auto& hex = static_cast<const HexGameField&>(field);
-  const Neighbours ring = hex.neighbours(middle.x, middle.y);
+  const Neighbours ring = hex.grid().neighbours(middle.x, middle.y);
   std::fill(field.cells.begin(), field.cells.end(), Cell{});
   for (const CellPos& p : ring) {
     field.cell(p.x, p.y).has_mine = true;
-    for (const CellPos& q : hex.neighbours(p.x, p.y)) {
+    for (const CellPos& q : hex.grid().neighbours(p.x, p.y)) {
       if (hex.isInside(q.x, q.y)) ++field.cell(q.x, q.y).adjacent_mines;
     }
   }
@@ -553,7 +553,7 @@ TEST(KeysLook, TheCursorIsABlackAndYellowRingApartFromTheHint) {
       const SDL_Point size = logicalSize(hex, 12, 10);
       ASSERT_TRUE(app.init(hex, scale, size.x, size.y, true));
       ASSERT_EQ(app.shows_double, scale);
-      GenericField& field = *app.game_field;
+      GameField& field = *app.game_field;
       const int factor = scale ? 2 : 1;
       auto picture = [&](CellPos p) {
         app.redraw();

@@ -120,7 +120,8 @@ void countsOf(const BoardText& board, std::vector<Caption>& columns, std::vector
 // A right click's mark on cell (x, y).
 void markCell(SquareGameField& field, SDL_Renderer* renderer, int x, int y) {
   const SDL_Point p = cellCentre(field, x, y);
-  field.toggleMark(renderer, p.x - kBoardPanelCorner.x, p.y - kBoardPanelCorner.y);
+  (void)renderer;
+  field.onRightPress(false, p.x, p.y);
 }
 
 bool contains(const std::vector<Uint32>& pixels, Uint32 colour) {
@@ -312,7 +313,7 @@ TEST_F(LineCounts, AWrongFlagUnderOptionOneOpensTheColumn) {
   auto field = makeBoard(board, 0, screen_->renderer());
   field->empty_rows_option = 1;
   markCell(*field, screen_->renderer(), 3, 4);
-  field->openCell(screen_->renderer(), 12, 1);
+  field->openCell(12, 1);
   // The count told the truth: the column's mine was not the flagged cell, and opening the line
   // found it.
   EXPECT_EQ(field->cell(3, 1).state, Open);
@@ -378,7 +379,7 @@ TEST_F(LineCounts, ANoGuessBoardShowsNothingOfItsLayoutBeforeTheFirstClick) {
 
   const auto saved_seed = GenericField::seed_source;
   GenericField::seed_source = [] { return 20261217u; };
-  field->openCell(screen_->renderer(), 6, 5);
+  field->openCell(6, 5);
   GenericField::seed_source = saved_seed;
   ASSERT_TRUE(field->clock_running);
   ASSERT_FALSE(field->game_over);
@@ -407,7 +408,7 @@ TEST_F(LineCounts, AWinLeavesNoCounts) {
   auto field = makeBoard(board, 0, screen_->renderer());
   field->reloadImages(screen_->renderer(), true);
   field->empty_rows_option = 2;
-  field->openCell(screen_->renderer(), 5, 5);
+  field->openCell(5, 5);
   ASSERT_TRUE(field->won);
   paint(*field, false);
   const std::vector<Uint32> without = margins(field->columns, field->rows);
@@ -527,7 +528,7 @@ TEST_F(LineCounts, AMissingFontLeavesTheMarginsEmptyAndTheGameGoingOn) {
   setAssetTableForTesting(nullptr, nullptr);
   EXPECT_TRUE(margins(field->columns, field->rows) == without);
   EXPECT_EQ(log.count("Cannot open font: assets/nasalization-free.otf"), 1);
-  field->openCell(screen_->renderer(), 6, 5);
+  field->openCell(6, 5);
   EXPECT_TRUE(field->won);
 }
 

@@ -1,11 +1,10 @@
-// Boards dealt to need no guessing: each is played on a real field by the solver alone, from the
-// first click to the win.
-#include "field/no_guess.h"
+// Boards dealt to need no guessing: each is played on the game's own field by the solver alone,
+// from the first click to the win.
+#include "model/no_guess.h"
 
-#include "app/game_app.h"
-#include "field/hex_field.h"
-#include "field/solver.h"
-#include "field/square_field.h"
+#include "model/generic_field.h"
+#include "model/mine_count.h"
+#include "model/solver.h"
 #include "support/deal_checks.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +16,6 @@
 
 namespace orlvane {
 namespace {
-
-// A hexagonal field whose mines a test lays through the base class's own mine helper.
-class HexBoard : public HexGameField {
- public:
-  using HexGameField::HexGameField;
-  void putMine(int x, int y) { setMine(x, y, true, neighbours(x, y)); }
-};
 
 struct DealCase {
   bool hex;
@@ -39,10 +31,10 @@ std::string describe(const DealCase& c) {
          std::to_string(c.distribution);
 }
 
+// The board the game builds for the case's window.
 std::unique_ptr<GenericField> makeField(const DealCase& c) {
-  const SDL_Point size = logicalSize(c.hex, c.width, c.height);
-  if (c.hex) return std::make_unique<HexBoard>(size.x, size.y, 0, nullptr, false);
-  return std::make_unique<SquareGameField>(size.x, size.y, 0, nullptr, false);
+  const PixelSize size = logicalSize(c.hex, c.width, c.height);
+  return std::make_unique<GenericField>(BoardGrid::forWindow(c.hex, size.x, size.y));
 }
 
 // Lays the dealt mines on the field as a game whose first click is behind it, so that no rule of
@@ -56,11 +48,7 @@ void layDeal(GenericField& field, const BoardView& board, const NoGuessDeal& dea
       if (!board.isInside(x, y)) continue;
       ++cells;
       if (!deal.mines[board.index(x, y)]) continue;
-      if (auto* hex = dynamic_cast<HexBoard*>(&field)) {
-        hex->putMine(x, y);
-      } else {
-        static_cast<SquareGameField&>(field).setSquareMine(x, y, true);
-      }
+      field.setMine(x, y, true);
     }
   }
   field.mines_left = mines;
@@ -73,7 +61,7 @@ void layDeal(GenericField& field, const BoardView& board, const NoGuessDeal& dea
 // click and its neighbours free and, when asked, a mine in every line.
 void dealAndWin(const DealCase& c, std::mt19937& rng) {
   std::unique_ptr<GenericField> field = makeField(c);
-  const BoardView board = viewOfField(*field);
+  const BoardView board = field->seenBoard();
   int cells = 0;
   for (const SeenCell& s : board.cells) cells += s.kind != SeenCell::Off;
   const int mines = c.hex ? hexMineCount(cells, c.level, -1000) : mineCount(cells, c.level, -1000);
@@ -93,22 +81,22 @@ void dealAndWin(const DealCase& c, std::mt19937& rng) {
 
   layDeal(*field, board, deal, mines);
   field->distribution = c.distribution;
-  field->openCell(nullptr, click.x, click.y);
+  field->openCell(click.x, click.y);
   int moves = 0;
   while (!field->won && !field->game_over) {
-    const SolverResult r = solveBoard(viewOfField(*field));
+    const SolverResult r = solveBoard(field->seenBoard());
     ASSERT_FALSE(r.safe.empty()) << "stuck after " << moves << " moves";
     for (const CellPos& p : r.safe) {
       if (field->game_over || field->won) break;
       ASSERT_FALSE(field->cell(p.x, p.y).has_mine) << p;
-      field->openCell(nullptr, p.x, p.y);
+      field->openCell(p.x, p.y);
     }
     ++moves;
   }
   ASSERT_TRUE(field->won);
 }
 
-TEST(NoGuessDeal, EveryDealIsWonByTheSolverAloneOnARealField) {
+TEST(NoGuessDeal, EveryDealIsWonByTheSolverAloneOnTheGamesField) {
   const DealCase kCases[] = {
       {false, 12, 10, 0, 0}, {false, 12, 10, 1, 0}, {false, 12, 10, 2, 0}, {false, 20, 12, 2, 0},
       {false, 12, 10, 2, 1}, {false, 16, 12, 1, 1}, {true, 12, 10, 0, 0},  {true, 12, 10, 1, 0},

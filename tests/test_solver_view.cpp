@@ -1,5 +1,5 @@
 // The solver's view of a real field: what the player sees of a square and a hexagonal board.
-#include "field/solver.h"
+#include "model/solver.h"
 
 #include "field/hex_field.h"
 #include "field/square_field.h"
@@ -22,7 +22,7 @@ TEST(SolverView, ReadsASquareFieldAsThePlayerSeesIt) {
   // A wrong flag in row 1 and a right one in row 3; the counts beside the lines come with them.
   auto field = test::makeBoard({"*x..", "1222", "..F*"});
   field->distribution = 1;
-  const BoardView view = viewOfField(*field);
+  const BoardView view = field->seenBoard();
   ASSERT_EQ(view.shape, BoardShape::Square);
   ASSERT_EQ(view.columns, 4);
   ASSERT_EQ(view.rows, 3);
@@ -49,7 +49,7 @@ TEST(SolverView, ReadsASquareFieldAsThePlayerSeesIt) {
 TEST(SolverView, ReadsAQuestionMarkAsACoveredCell) {
   // Two mines, one under a question mark; a question mark on a safe cell; one flag, on a mine.
   auto field = test::makeBoard({"!?o", "ooo", "oF."});
-  const BoardView view = viewOfField(*field);
+  const BoardView view = field->seenBoard();
   EXPECT_EQ(view.at(1, 1).kind, SeenCell::Covered);
   EXPECT_EQ(view.at(2, 1).kind, SeenCell::Covered);
   EXPECT_EQ(view.at(2, 3).kind, SeenCell::Flagged);
@@ -68,7 +68,7 @@ TEST(SolverView, UsesTheHexagonalBoardsOwnNeighboursAtBothParities) {
     const SDL_Point window = logicalSize(true, size.x, size.y);
     HexGameField field(window.x, window.y, 0, nullptr, false);
     field.startNewGame(0, -1000, false, false, false, 2, 0, true);
-    const BoardView view = viewOfField(field);
+    const BoardView view = field.seenBoard();
     ASSERT_EQ(view.shape, BoardShape::Hex);
     ASSERT_EQ(view.columns, field.columnsOnBoard());
     EXPECT_EQ(view.raised_parity, field.raised_parity);
@@ -81,7 +81,7 @@ TEST(SolverView, UsesTheHexagonalBoardsOwnNeighboursAtBothParities) {
         if (!field.isInside(x, y)) continue;
         ++cells;
         std::set<CellPos> theirs;
-        for (const CellPos& p : field.neighbours(x, y)) {
+        for (const CellPos& p : field.grid().neighbours(x, y)) {
           if (field.isInside(p.x, p.y)) theirs.insert(p);
         }
         CellPos around[8];

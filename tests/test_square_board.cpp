@@ -189,9 +189,9 @@ TEST_F(SquareScenes, EveryCellStateDrawsItsImages) {
         {{3, 3}, {whole(kOpened)}}}},
       {"chord held on (3, 3): covered cells sink, marked ones do not",
        {".......", ".x?....", "..1....", ".*.....", "......."},
-       [](SquareGameField& f, SDL_Renderer* r) {
+       [](SquareGameField& f, SDL_Renderer*) {
          f.chord_press_pending = true;
-         f.setChordHighlight(r, 3, 3);
+         f.setChordHighlight(3, 3);
        },
        {{{2, 2}, {whole(kClosed), mark("flag.png")}},
         {{3, 2}, {whole(kClosed), mark("qmark.png")}},

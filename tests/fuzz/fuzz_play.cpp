@@ -4,10 +4,11 @@
 #include "app/game_app.h"
 #include "app/mouse_state.h"
 #include "field/hex_field.h"
-#include "field/no_guess.h"
-#include "field/solver.h"
 #include "field/square_field.h"
 #include "gfx/digits.h"
+#include "model/mine_count.h"
+#include "model/no_guess.h"
+#include "model/solver.h"
 #include "settings/options.h"
 #include "settings/settings_dialog.h"
 
@@ -302,7 +303,7 @@ class PlayFuzzer {
   // A point inside each cell of the board, found once per board by sweeping the window the way the
   // game itself maps points to cells: the middle of the points that land on the cell.
   void refreshCellPoints() {
-    const GenericField& f = *app_.game_field;
+    const GameField& f = *app_.game_field;
     const std::tuple<const GenericField*, bool, int, int> board{&f, f.isSquareBoard(), f.columns, f.rows};
     if (board == points_for_) return;
     points_for_ = board;
@@ -370,7 +371,7 @@ class PlayFuzzer {
   // A left release that opens the first cell of a game: the cell under it must come out safe (and
   // with "Easy start", without a mine around it).
   void noteFirstClick(SDL_Point at) {
-    GenericField& f = *app_.game_field;
+    GameField& f = *app_.game_field;
     if (!f.left_press_pending || f.chord_press_pending || !f.acceptsInput() || f.clock_running ||
         app_.face_button->isTracking() || app_.settings_button->isTracking()) {
       return;
@@ -959,7 +960,7 @@ class PlayFuzzer {
     solved_field_ = &f;
     solved_picture_ = now;
     const auto start = std::chrono::steady_clock::now();
-    const SolverResult r = solveBoard(viewOfField(f));
+    const SolverResult r = solveBoard(f.seenBoard());
     tally_.solver_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ++tally_.solver_calls;
     tally_.solver_hex_calls += !f.isSquareBoard();
@@ -979,10 +980,9 @@ class PlayFuzzer {
   // The square board's counts beside the rows and columns: mines minus flags, recounted here.
   bool checkCounts(const std::string& what) {
     const GenericField* square = app_.game_field.get();
-    const LineMargins* margins = square != nullptr ? square->lineMargins() : nullptr;
-    if (margins == nullptr) return true;
+    if (square == nullptr || !square->hasLineCounts()) return true;
     std::vector<int> columns, rows;
-    margins->lineCounts(columns, rows);
+    square->lineCounts(columns, rows);
     for (int x = 1; x <= square->columns; ++x) {
       int left = 0;
       for (int y = 1; y <= square->rows; ++y) {
@@ -1014,7 +1014,7 @@ class PlayFuzzer {
     LineMargins* margins = app_.game_field ? app_.game_field->lineMargins() : nullptr;
     if (margins == nullptr || !margins->countsShown()) return true;
     std::vector<int> columns, rows;
-    margins->lineCounts(columns, rows);
+    app_.game_field->lineCounts(columns, rows);
     // Reading the window back is slow: every seventh frame, and every frame with a negative count.
     const bool negative = std::min(*std::min_element(columns.begin(), columns.end()),
                                    *std::min_element(rows.begin(), rows.end())) < 0;

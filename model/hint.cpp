@@ -1,16 +1,46 @@
-// The hint (a cell the player can prove safe) and the loss review's outlines, both from the solver.
-#include "field/generic_field.h"
-
-#include "field/solver.h"
+// What the player sees of a game, and what the solver makes of it: the hint (a cell the player can
+// prove safe) and the loss review's outlines.
+#include "model/generic_field.h"
 
 #include <algorithm>
 
 namespace orlvane {
 
+BoardView GenericField::seenBoard() const {
+  BoardView view = BoardView::covered(grid_);
+  int flags = 0;
+  for (int x = 1; x <= view.columns; ++x) {
+    for (int y = 1; y <= view.rows; ++y) {
+      SeenCell& seen = view.at(x, y);
+      if (seen.kind == SeenCell::Off) {
+        continue;
+      }
+      const Cell& c = cell(x, y);
+      if (c.state == Flagged) {
+        seen.kind = SeenCell::Flagged;
+        ++flags;
+      } else if (c.state == Open && !c.has_mine) {
+        seen.kind = SeenCell::Open;
+        seen.number = static_cast<std::uint8_t>(c.adjacent_mines);
+      }
+      // An opened mine ends the game; the view is for games in play and leaves it covered.
+    }
+  }
+  view.total_mines = mines_left + flags;
+  if (hasLineCounts()) {
+    view.line_counts = true;
+    lineCounts(view.column_left, view.row_left);
+    // As dealt: the first click may since have moved a line's only mine away. The solver reads it
+    // only where no counts are shown, and this board always shows them.
+    view.mine_in_every_line = distribution == 1;
+  }
+  return view;
+}
+
 void GenericField::findReviewOutlines() {
   // Shown now: the board before the losing move; kept in the snapshot: the lost board.
   review_outlines_.assign(cells.size(), CellOutline::None);
-  BoardView view = viewOfField(*this);
+  BoardView view = seenBoard();
   // The mines counter plus the flags gives the total whenever the player looks; counted here,
   // as a chord's flags may have moved the counter with the losing move.
   view.total_mines =
@@ -54,7 +84,7 @@ bool GenericField::showHint() {
     // would tell where they lie. A flag keeps its cell from opening, so flagged cells are passed.
     chosen = nearestMiddle([this](CellPos p) { return cell(p.x, p.y).state != Flagged; });
   } else {
-    const BoardView view = viewOfField(*this);
+    const BoardView view = seenBoard();
     const SolverResult proof = solveBoard(view);
     // A cell beside the open area reads as the next step; a flagged one only where nothing else is
     // left, as its flag must come off first.

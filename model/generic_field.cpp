@@ -1,53 +1,25 @@
-// The rules of play written once for both boards: openings, flood fill, flags, chords, completed
-// lines' openings, win and loss, the first click's moves and the snapshot.
-#include "field/generic_field.h"
-
-#include "field/no_guess.h"
+// The rules of play written once for both boards: openings, flood fill, flags, chords, win and
+// loss, the chord block and the snapshot. The board's geometry decides every neighbourhood.
+#include "model/generic_field.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cassert>
-#include <cstdlib>
-#include <ctime>
-#include <random>
 #include <utility>
 
 namespace orlvane {
 
-std::uint32_t GenericField::entropySeed() {
-  static std::atomic<std::uint32_t> calls{0};
-  std::random_device device;
-  std::seed_seq seq{device(), static_cast<std::uint32_t>(std::time(nullptr)), calls.fetch_add(1)};
-  std::uint32_t seed = 0;
-  seq.generate(&seed, &seed + 1);
-  return seed;
+GenericField::GenericField(int width_px, int height_px) : width(width_px), height(height_px) {}
+
+GenericField::GenericField(const BoardGrid& grid) : width(0), height(0) {
+  useGrid(grid);
 }
 
-std::function<std::uint32_t()> GenericField::seed_source = &GenericField::entropySeed;
-
-GenericField::GenericField(int width_px, int height_px, Uint32 event_type, SDL_Renderer* renderer)
-    : width(width_px), height(height_px), app_event_type(event_type) {
-  // Double resolution first: the board reloads everything for the actual scale right after.
-  bomb_image = loadFieldImage(renderer, "bomb.png", true);
-  flag_image = loadFieldImage(renderer, "flag.png", true);
-  qmark_image = loadFieldImage(renderer, "qmark.png", true);
-  error_image = loadFieldImage(renderer, "error.png", true);
-}
-
-GenericField::~GenericField() {
-  SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "GenericField destructor entered");
-  bomb_image.reset();
-  flag_image.reset();
-  qmark_image.reset();
-  error_image.reset();
-  for (auto& digit : digit_images) {
-    digit.reset();
-  }
-  SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "GenericField destructor post images");
-  std::vector<Cell>().swap(cells);
-  std::vector<Cell>().swap(backup_cells);
-  SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "GenericField destructor exit");
-  pending_cells.clear();
+void GenericField::useGrid(const BoardGrid& grid) {
+  grid_ = grid;
+  rows = grid.rows;
+  // The hexagonal board counts column pairs and keeps a record for every position of them.
+  columns = grid.shape == BoardShape::Hex ? (grid.columns + 1) / 2 : grid.columns;
+  allocateCells(grid.shape == BoardShape::Hex ? 2 * columns * rows : columns * rows);
 }
 
 Cell& GenericField::cell(int x, int y) {
@@ -60,55 +32,6 @@ const Cell& GenericField::cell(int x, int y) const {
   const std::size_t index = cellIndex(x, y);
   assert(index < static_cast<std::size_t>(cell_count));
   return cells[index];
-}
-
-void GenericField::relocateMineWith(int x, int y, const NeighbourOrder& around) {
-  if (!isInside(x, y) || !cell(x, y).has_mine) {
-    return;  // nothing to move; placing one anyway would add a mine
-  }
-  setMine(x, y, false, around(x, y));
-  std::srand(seed_source());
-  placeMineAwayFrom(CellPos{x, y}, Neighbours{}, around);
-}
-
-void GenericField::clearStartAreaWith(int x, int y, const NeighbourOrder& around) {
-  if (!isInside(x, y)) {
-    return;
-  }
-  const Neighbours block = around(x, y);
-  for (const CellPos& p : block) {
-    if (isInside(p.x, p.y) && cell(p.x, p.y).has_mine) {
-      setMine(p.x, p.y, false, around(p.x, p.y));
-      placeMineAwayFrom(CellPos{x, y}, block, around);
-    }
-  }
-}
-
-void GenericField::placeMineAwayFrom(const CellPos& centre, const Neighbours& block,
-                                     const NeighbourOrder& around) {
-  auto allowed = [&](const CellPos& p) {
-    return p != centre && std::find(block.begin(), block.end(), p) == block.end() && isInside(p.x, p.y) &&
-           !cell(p.x, p.y).has_mine;
-  };
-  // The draws below end only if such a cell exists.
-  bool exists = false;
-  for (int x = 1; x <= columnsOnBoard() && !exists; ++x) {
-    for (int y = 1; y <= rows && !exists; ++y) {
-      exists = allowed(CellPos{x, y});
-    }
-  }
-  assert(exists);
-  if (!exists) {
-    return;
-  }
-  for (;;) {
-    const int x = std::rand() % columnsOnBoard() + 1;  // the column is drawn first
-    const int y = std::rand() % rows + 1;
-    if (allowed(CellPos{x, y})) {
-      setMine(x, y, true, around(x, y));
-      return;
-    }
-  }
 }
 
 void GenericField::allocateCells(int n) {
@@ -162,29 +85,29 @@ void GenericField::countOpenedSafeCell() {
   --safe_cells_left;
 }
 
-GenericField::StepResult GenericField::openStep(SDL_Renderer* renderer, int x, int y, bool from_click) {
+GenericField::StepResult GenericField::openStep(int x, int y, bool from_click) {
   Cell& c = cell(x, y);
   assert(isOpenable(c));
   if (!c.has_mine && c.adjacent_mines == 0) {
-    floodOpen(renderer, x, y);
+    floodOpen(x, y);
     if (from_click) {
-      openCompletedLines(x, y, renderer);
+      openCompletedLines(x, y);
       if (won) {
         // The lines took the last safe cells and declared the win already; declaring it again
         // would queue the success sound twice.
         return StepResult::Won;
       }
     }
-    runAutoFlags(renderer);
+    runAutoFlags();
     if (safe_cells_left == 0) {
-      declareWin(renderer);
+      declareWin();
       return StepResult::Won;
     }
     return StepResult::Safe;
   }
   if (from_click) {
     // The safe-marked cells open before the clicked one; a loss among them does not stop the click.
-    openCompletedLines(x, y, renderer);
+    openCompletedLines(x, y);
     if (won) {
       // The lines took the last safe cells and won; opening the clicked mine now would leave a
       // blasted mine on a won board.
@@ -210,16 +133,16 @@ GenericField::StepResult GenericField::openStep(SDL_Renderer* renderer, int x, i
     return StepResult::Mine;
   }
   pending_cells.insert(CellPos{x, y});
-  runAutoFlags(renderer);
+  runAutoFlags();
   countOpenedSafeCell();
   if (safe_cells_left == 0) {
-    declareWin(renderer);
+    declareWin();
     return StepResult::Won;
   }
   return StepResult::Safe;
 }
 
-void GenericField::openCell(SDL_Renderer* renderer, int x, int y) {
+void GenericField::openCell(int x, int y) {
   if (!isInside(x, y)) {
     return;
   }
@@ -233,7 +156,9 @@ void GenericField::openCell(SDL_Renderer* renderer, int x, int y) {
   if (!clock_running) {
     // The first opening click never loses; the moves land in the snapshot below.
     if (no_guess) {
-      dealForFirstClick(*this, CellPos{x, y});
+      if (!dealForFirstClick(CellPos{x, y})) {
+        pushEvent(DealMayNeedGuess);
+      }
     } else {
       if (c.has_mine) {
         relocateMine(x, y);
@@ -245,12 +170,12 @@ void GenericField::openCell(SDL_Renderer* renderer, int x, int y) {
     clock_running = true;
   }
   takeSnapshot();
-  if (openStep(renderer, x, y, true) == StepResult::Safe) {
-    autoOpenCompletedLines(renderer);
+  if (openStep(x, y, true) == StepResult::Safe) {
+    autoOpenCompletedLines();
   }
 }
 
-void GenericField::chordOpenCell(SDL_Renderer* renderer, int x, int y) {
+void GenericField::chordOpenCell(int x, int y) {
   if (!isInside(x, y)) {
     return;
   }
@@ -260,16 +185,12 @@ void GenericField::chordOpenCell(SDL_Renderer* renderer, int x, int y) {
     return;
   }
   const bool mine = c.has_mine;
-  if (openStep(renderer, x, y, false) != StepResult::Won && !mine) {
-    autoOpenCompletedLines(renderer);
+  if (openStep(x, y, false) != StepResult::Won && !mine) {
+    autoOpenCompletedLines();
   }
 }
 
-void GenericField::toggleMark(SDL_Renderer* renderer, int px, int py) {
-  (void)renderer;
-  int x = 0;
-  int y = 0;
-  pixelToCell(px, py, x, y);
+void GenericField::toggleMark(int x, int y) {
   if (!isInside(x, y) || cell(x, y).state == Open) {
     return;
   }
@@ -292,13 +213,13 @@ void GenericField::toggleMark(SDL_Renderer* renderer, int px, int py) {
   }
 }
 
-void GenericField::runAutoFlags(SDL_Renderer* renderer) {
+void GenericField::runAutoFlags() {
   if (!auto_flags || game_over) {
     return;
   }
   std::vector<CellPos> resolved;
   for (const CellPos& p : pending_cells) {
-    if (tryAutoFlag(renderer, p.x, p.y)) {
+    if (tryAutoFlag(p.x, p.y)) {
       resolved.push_back(p);
     }
   }
@@ -307,22 +228,22 @@ void GenericField::runAutoFlags(SDL_Renderer* renderer) {
   }
 }
 
-void GenericField::declareWin(SDL_Renderer* renderer) {
+void GenericField::declareWin() {
   clock_running = false;
   mines_left = 0;
   pushEvent(PlaySuccessSound);
   pushEvent(MinesLeftChanged);
   game_over = true;
   won = true;
-  flagAllMines(renderer);
+  flagAllMines();
 }
 
-void GenericField::setMine(int x, int y, bool mine, const Neighbours& around) {
+void GenericField::setMine(int x, int y, bool mine) {
   if (!isInside(x, y) || cell(x, y).has_mine == mine) {
     return;  // counting twice would break every neighbour's number
   }
   cell(x, y).has_mine = mine;
-  for (const CellPos& p : around) {
+  for (const CellPos& p : grid_.neighbours(x, y, Visit::Around)) {
     if (isInside(p.x, p.y)) {
       cell(p.x, p.y).adjacent_mines += mine ? 1 : -1;
       assert(cell(p.x, p.y).adjacent_mines >= 0);
@@ -330,8 +251,7 @@ void GenericField::setMine(int x, int y, bool mine, const Neighbours& around) {
   }
 }
 
-void GenericField::floodOpenFrom(SDL_Renderer* renderer, int x, int y, const NeighbourOrder& order) {
-  (void)renderer;
+void GenericField::floodOpen(int x, int y) {
   // An explicit stack visits the cells in the same order as recursion would, without its depth.
   std::vector<CellPos> stack{CellPos{x, y}};
   while (!stack.empty()) {
@@ -348,7 +268,7 @@ void GenericField::floodOpenFrom(SDL_Renderer* renderer, int x, int y, const Nei
     c.state = Open;
     countOpenedSafeCell();
     if (c.adjacent_mines == 0) {
-      const Neighbours next = order(p.x, p.y);
+      const Neighbours next = grid_.neighbours(p.x, p.y, Visit::Flood);
       for (int i = next.count - 1; i >= 0; --i) {
         stack.push_back(next.pos[static_cast<std::size_t>(i)]);
       }
@@ -358,10 +278,11 @@ void GenericField::floodOpenFrom(SDL_Renderer* renderer, int x, int y, const Nei
   }
 }
 
-bool GenericField::autoFlagAround(int x, int y, const Neighbours& order) {
+bool GenericField::tryAutoFlag(int x, int y) {
   if (!isInside(x, y)) {
     return true;
   }
+  const Neighbours order = grid_.neighbours(x, y, Visit::AutoFlag);
   const int mines = cell(x, y).adjacent_mines;
   if (mines == 0) {
     return true;
@@ -387,7 +308,7 @@ bool GenericField::autoFlagAround(int x, int y, const Neighbours& order) {
   return true;
 }
 
-void GenericField::releaseChordWith(SDL_Renderer* renderer, const NeighbourOrder& order) {
+void GenericField::releaseChord() {
   const int x = highlight_x;
   const int y = highlight_y;
   highlight_x = -1;
@@ -395,7 +316,7 @@ void GenericField::releaseChordWith(SDL_Renderer* renderer, const NeighbourOrder
   if (!isInside(x, y)) {
     return;
   }
-  const Neighbours around = order(x, y);
+  const Neighbours around = grid_.neighbours(x, y, Visit::Chord);
   const bool open = cell(x, y).state == Open;
   int flags = 0;
   bool misplaced_flag = false;
@@ -418,14 +339,87 @@ void GenericField::releaseChordWith(SDL_Renderer* renderer, const NeighbourOrder
       game_over = true;
     }
     for (const CellPos& p : around) {
-      chordOpenCell(renderer, p.x, p.y);
+      chordOpenCell(p.x, p.y);
     }
     return;
   }
-  releasePressedCell(renderer, x, y);
+  releasePressedCell(x, y);
   for (const CellPos& p : around) {
-    releasePressedCell(renderer, p.x, p.y);
+    releasePressedCell(p.x, p.y);
   }
+}
+
+void GenericField::flagAllMines() {
+  for (int y = 1; y <= rows; ++y) {
+    for (int x = 1; x <= columnsOnBoard(); ++x) {
+      if (isInside(x, y) && cell(x, y).has_mine && cell(x, y).state != Flagged) {
+        cell(x, y).state = Flagged;
+      }
+    }
+  }
+}
+
+bool GenericField::acceptsInput() const {
+  return !game_over && (!backup_game_over || clock_running || won);
+}
+
+void GenericField::releasePressedCell(int x, int y) {
+  if (isInside(x, y)) {
+    cell(x, y).pressed = false;
+  }
+}
+
+void GenericField::setChordHighlight(int x, int y) {
+  // The square board sinks the 3 x 3 block; the hexagonal one the cell and its six, in chord order.
+  const Visit order = isSquareBoard() ? Visit::Around : Visit::Chord;
+  const auto block = [&](int bx, int by) { return grid_.neighbours(bx, by, order); };
+  const bool fresh_on_board = isInside(x, y);
+  Neighbours fresh;
+  if (fresh_on_board) {
+    fresh = block(x, y);
+    cell(x, y).pressed = true;
+    for (const CellPos& p : fresh) {
+      if (isInside(p.x, p.y)) {
+        cell(p.x, p.y).pressed = true;
+      }
+    }
+  }
+  auto in_fresh_block = [&](const CellPos& p) {
+    return fresh_on_board && (p == CellPos{x, y} || std::find(fresh.begin(), fresh.end(), p) != fresh.end());
+  };
+  // Cells shared by both blocks stay sunken throughout, so the block does not flicker.
+  if (isInside(highlight_x, highlight_y)) {
+    const CellPos old_centre{highlight_x, highlight_y};
+    if (!in_fresh_block(old_centre)) {
+      releasePressedCell(old_centre.x, old_centre.y);
+    }
+    for (const CellPos& p : block(old_centre.x, old_centre.y)) {
+      if (!in_fresh_block(p)) {
+        releasePressedCell(p.x, p.y);
+      }
+    }
+  }
+  highlight_x = x;
+  highlight_y = y;
+}
+
+CellLook GenericField::cellLook(int x, int y) const {
+  const Cell& c = cell(x, y);
+  // Marked cells stay up under a held button: the press would not open them.
+  if (c.state == Closed &&
+      ((chord_press_pending && c.pressed) || (left_press_pending && x == pressed_x && y == pressed_y))) {
+    return CellLook::Sunken;
+  }
+  if (game_over && c.has_mine && isOpenable(c)) {
+    return CellLook::Mine;
+  }
+  if (c.state == Flagged) {
+    return game_over && !c.has_mine ? CellLook::WrongFlag : CellLook::Flag;
+  }
+  if (c.state == Open) {
+    return game_over && c.has_mine ? CellLook::Blast : CellLook::Uncovered;
+  }
+  return c.state == QuestionMarked ? CellLook::QuestionMark : CellLook::Covered;
 }
 
 }  // namespace orlvane
