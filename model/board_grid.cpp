@@ -32,6 +32,7 @@ const OffsetOrder& squareOrder(Visit order) {
     case Visit::Scan:
       return kScan;
     case Visit::Around:
+    case Visit::Block:
       break;
   }
   return kAround;
@@ -105,7 +106,7 @@ Neighbours BoardGrid::neighbours(int x, int y, Visit order) const {
   const int top = sideTop(x, y);
   n.add(x, y - 1);
   n.add(x, y + 1);
-  if (order == Visit::Chord) {
+  if (order == Visit::Chord || order == Visit::Block) {
     // The side pairs, upper one first.
     n.add(x - 1, top);
     n.add(x - 1, top + 1);

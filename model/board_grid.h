@@ -35,6 +35,7 @@ enum class Visit : std::uint8_t {
   Chord,     // the chord's count and openings; the hexagonal board's chord block
   AutoFlag,  // the auto-flag test
   Scan,      // column by column, as the cells are stored: the solver's reading
+  Block,     // the chord's sunken block: Around on the square board, Chord on the hexagonal one
 };
 
 // One step of the keyboard cursor or of an outline's test, from a cell to a neighbour. On the

@@ -370,9 +370,7 @@ void GenericField::releasePressedCell(int x, int y) {
 }
 
 void GenericField::setChordHighlight(int x, int y) {
-  // The square board sinks the 3 x 3 block; the hexagonal one the cell and its six, in chord order.
-  const Visit order = isSquareBoard() ? Visit::Around : Visit::Chord;
-  const auto block = [&](int bx, int by) { return grid_.neighbours(bx, by, order); };
+  const auto block = [&](int bx, int by) { return grid_.neighbours(bx, by, Visit::Block); };
   const bool fresh_on_board = isInside(x, y);
   Neighbours fresh;
   if (fresh_on_board) {

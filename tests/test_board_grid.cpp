@@ -89,7 +89,8 @@ TEST(BoardGrid, EveryOrderVisitsTheNeighboursOfTheCellsCentresOnce) {
             }
           }
         }
-        for (const Visit order : {Visit::Around, Visit::Flood, Visit::Chord, Visit::AutoFlag, Visit::Scan}) {
+        for (const Visit order :
+             {Visit::Around, Visit::Flood, Visit::Chord, Visit::AutoFlag, Visit::Scan, Visit::Block}) {
           const Neighbours n = grid.neighbours(x, y, order);
           ASSERT_EQ(n.count, hex ? 6 : 8);
           std::set<CellPos> all(n.begin(), n.end());
