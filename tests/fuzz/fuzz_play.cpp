@@ -9,7 +9,7 @@
 #include "field/square_field.h"
 #include "gfx/digits.h"
 #include "settings/options.h"
-#include "settings/settings_dialog.h"
+#include "windows/settings_dialog.h"
 
 #include <SDL.h>
 #include <malloc.h>

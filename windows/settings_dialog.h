@@ -2,7 +2,7 @@
 // replaces it in the same window.
 #pragma once
 
-#include "settings/modal_window.h"
+#include "windows/modal_window.h"
 
 #include "gfx/font.h"
 #include "gfx/image.h"

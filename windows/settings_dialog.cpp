@@ -1,6 +1,6 @@
 // The settings window: building its widgets from the settings in force, answering its events and
 // reading the chosen settings back.
-#include "settings/settings_dialog.h"
+#include "windows/settings_dialog.h"
 
 #include "gfx/log.h"
 

@@ -1,10 +1,10 @@
 // The Best Times window: a table of ten rows and four lines of statistics, built once per opening;
 // Reset asks its question in the window itself, with the same widgets, and rebuilds only the texts.
-#include "settings/best_times_window.h"
+#include "windows/best_times_window.h"
 
 #include "gfx/log.h"
-#include "settings/modal_window.h"
-#include "settings/settings_dialog.h"
+#include "windows/modal_window.h"
+#include "windows/settings_dialog.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,5 +1,5 @@
 // What the game's modal windows share: opening (or showing again) and hiding one.
-#include "settings/modal_window.h"
+#include "windows/modal_window.h"
 
 #include "gfx/log.h"
 
