@@ -16,6 +16,7 @@
 #include "settings/records.h"
 
 #include "settings/config_file.h"
+#include "settings/local_time.h"
 #include "settings/options.h"
 
 #include <algorithm>
@@ -293,14 +294,7 @@ std::string recordsFilePath() {
 }
 
 std::string todayIsoDate() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  // The C runtime of Windows keeps localtime's result per thread.
-  if (const std::tm* t = std::localtime(&now)) local = *t;
-#else
-  localtime_r(&now, &local);
-#endif
+  const std::tm local = localTime(std::time(nullptr));
   char text[16];
   if (std::strftime(text, sizeof text, "%Y-%m-%d", &local) != 10) return "1970-01-01";
   return text;
