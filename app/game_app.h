@@ -10,9 +10,9 @@
 #include "field/cursor.h"
 #include "field/game_field.h"
 #include "gfx/digits.h"
-#include "settings/best_times_window.h"
 #include "settings/game_settings.h"
-#include "settings/settings_dialog.h"
+#include "windows/best_times_window.h"
+#include "windows/settings_dialog.h"
 
 #include <SDL.h>
 

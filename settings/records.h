@@ -1,5 +1,7 @@
 // Best times and statistics for each kind of game, and their file "orlvane-records.ini" beside
 // "orlvane.ini". No SDL: the game, the records window, the tests and the fuzzer all read it alike.
+// The table's rules are in records_table.cpp; the file, its names of kinds and their migration
+// from older versions in records_file.cpp.
 #pragma once
 
 #include <cstddef>
@@ -63,6 +65,11 @@ struct KindRecords {
 
   // The place (1 .. kBestTimesKept) `time` would take, or 0 when it would not enter the table.
   std::size_t placeFor(const BestTime& time) const;
+  // Puts `time` in that place, keeping at most kBestTimesKept; the place, or 0 when it stays out.
+  std::size_t enter(const BestTime& time);
+  // Takes in the records of another section that names the same kind (RecordBook::fromText says
+  // how the two combine).
+  void merge(KindRecords&& from);
 };
 
 // What reading a records text threw away.

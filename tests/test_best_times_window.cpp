@@ -1,8 +1,8 @@
 // The Best Times window driven in-process: its table, its marked row and statistics by pixels and
 // captions, and its buttons and keys.
-#include "settings/best_times_window.h"
-#include "settings/modal_window.h"
 #include "support/modal_fixture.h"
+#include "windows/best_times_window.h"
+#include "windows/modal_window.h"
 
 #include <gtest/gtest.h>
 

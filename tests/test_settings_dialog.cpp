@@ -1,10 +1,10 @@
 // The settings window driven in-process: SDL events on its widgets in, captions, pages, pixels and
 // the chosen settings out.
-#include "settings/settings_dialog.h"
 #include "support/log_capture.h"
 #include "support/modal_fixture.h"
 #include "support/reference_images.h"
 #include "support/sdl_env.h"
+#include "windows/settings_dialog.h"
 
 #include <gtest/gtest.h>
 

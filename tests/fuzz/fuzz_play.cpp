@@ -10,7 +10,7 @@
 #include "model/no_guess.h"
 #include "model/solver.h"
 #include "settings/options.h"
-#include "settings/settings_dialog.h"
+#include "windows/settings_dialog.h"
 
 #include <SDL.h>
 #include <malloc.h>

@@ -1,6 +1,6 @@
 // The settings window: building its widgets from the settings in force, answering its events and
 // reading the chosen settings back.
-#include "settings/settings_dialog.h"
+#include "windows/settings_dialog.h"
 
 #include "gfx/log.h"
 
@@ -59,18 +59,7 @@ std::u16string formatted(const char* format, Args... args) {
 
 SettingsDialog::SettingsDialog() = default;
 
-SettingsDialog::~SettingsDialog() {
-  release();
-  if (window != nullptr) SDL_DestroyWindow(window);
-  window = nullptr;
-}
-
-SDL_Window* SettingsDialog::closeKeepingWindow() {
-  release();
-  return hideKeepingWindow(window, parent);
-}
-
-void SettingsDialog::release() {
+void SettingsDialog::releaseContents() {
   // Every texture goes before the renderer it belongs to.
   controls.reset();
   level_caption.reset();
@@ -115,18 +104,12 @@ void SettingsDialog::release() {
   app_icon.reset();
   flag_image.reset();
   font.reset();
-  // Escape's key-down came to the dialog; its window is gone before the key-up, so without this the
-  // main window would see half a key press.
-  SDL_FlushEvent(SDL_KEYDOWN);
-  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-  renderer = nullptr;
 }
 
 bool SettingsDialog::open(SDL_Window* parent_window, const GameSettings& settings, SDL_Window* kept) {
-  parent = parent_window;
   int corner_radius = 0;
-  if (!openModalWindow("Settings window", "Game Settings", kWindowWidth, kProvisionalHeight, parent, kept,
-                       window, renderer, corner_radius)) {
+  if (!openWindow("Settings window", "Game Settings", kWindowWidth, kProvisionalHeight, parent_window, kept,
+                  corner_radius)) {
     return false;
   }
 
@@ -139,9 +122,8 @@ bool SettingsDialog::open(SDL_Window* parent_window, const GameSettings& setting
   font = std::make_unique<SDLFont>("assets/arial.ttf", 14);
   buildSettingsPage(corner_radius);
 
-  // Shown only now, at its final height.
-  showModalWindow(window, renderer, kWindowWidth, ok_button->rect.y + ok_button->rect.h + 20);
-  focus_asked_ = false;
+  // Shown only now, at its final height, centred on the screen.
+  showWindow(kWindowWidth, ok_button->rect.y + ok_button->rect.h + 20, false);
 
   setFromSettings(settings);
   listControls();
@@ -339,7 +321,7 @@ void SettingsDialog::showCustomLevel(bool custom) {
 
 int SettingsDialog::processEvent(const SDL_Event& event) {
   assert(controls && "processEvent needs an open dialog");
-  askFocusOnExposure(event, window, focus_asked_);
+  askFocusOnExposure(event);
   if (event.type == SDL_QUIT ||
       (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) ||
       (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE)) {

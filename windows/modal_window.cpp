@@ -1,5 +1,5 @@
-// What the game's modal windows share: opening (or showing again) and hiding one.
-#include "settings/modal_window.h"
+// What the game's modal windows share: opening (or showing again), placing, hiding and releasing one.
+#include "windows/modal_window.h"
 
 #include "gfx/log.h"
 
@@ -13,8 +13,23 @@ CreateWindowFn create_dialog_window = SDL_CreateWindow;
 CreateRendererFn create_dialog_renderer = SDL_CreateRenderer;
 SetBlendModeFn set_dialog_blend_mode = SDL_SetRenderDrawBlendMode;
 
-bool openModalWindow(const char* what, const char* title, int width, int height, SDL_Window* parent,
-                     SDL_Window* kept, SDL_Window*& window, SDL_Renderer*& renderer, int& corner_radius) {
+ModalWindow::~ModalWindow() {
+  releaseRenderer();
+  if (window != nullptr) SDL_DestroyWindow(window);
+  window = nullptr;
+}
+
+void ModalWindow::releaseRenderer() {
+  // Escape's key-down came to this window; its window is gone or hidden before the key-up, so
+  // without this the main window would see half a key press.
+  SDL_FlushEvent(SDL_KEYDOWN);
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  renderer = nullptr;
+}
+
+bool ModalWindow::openWindow(const char* what, const char* title, int width, int height,
+                             SDL_Window* parent_window, SDL_Window* kept, int& corner_radius) {
+  parent = parent_window;
   if (kept != nullptr) {
     window = kept;
     SDL_SetWindowTitle(window, title);  // another window, or the About page, may have left its own
@@ -113,10 +128,10 @@ SDL_Point placeBeside(const SDL_Rect& screen, const SDL_Rect& other, SDL_Point s
           clampInto(other.y + (other.h - size.y) / 2, screen.y, bottom_most)};
 }
 
-void showModalWindow(SDL_Window* window, SDL_Renderer* renderer, int width, int height, SDL_Window* beside) {
+void ModalWindow::showWindow(int width, int height, bool beside_parent) {
   SDL_SetWindowSize(window, width, height);
-  if (beside != nullptr) {
-    moveBeside(window, beside, width, height);
+  if (beside_parent && parent != nullptr) {
+    moveBeside(window, parent, width, height);
   } else {
     SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
@@ -124,6 +139,7 @@ void showModalWindow(SDL_Window* window, SDL_Renderer* renderer, int width, int 
   // A window manager may map a new window behind the active one or leave it without the keyboard:
   // then Escape would go to the main window and the first click would only focus the window.
   SDL_RaiseWindow(window);
+  focus_asked_ = false;
   // Coordinates are window pixels. Where the display packs more pixels into each (a high-density
   // screen), the drawing is scaled up to fill the window instead of occupying a corner of it.
   int window_w = 0, window_h = 0, output_w = 0, output_h = 0;
@@ -135,14 +151,22 @@ void showModalWindow(SDL_Window* window, SDL_Renderer* renderer, int width, int 
   }
 }
 
-void askFocusOnExposure(const SDL_Event& event, SDL_Window* window, bool& asked) {
-  if (!asked && event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-    asked = true;
+void ModalWindow::askFocusOnExposure(const SDL_Event& event) {
+  if (!focus_asked_ && event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+    focus_asked_ = true;
     SDL_SetWindowInputFocus(window);
   }
 }
 
-SDL_Window* hideKeepingWindow(SDL_Window*& window, SDL_Window* parent) {
+void ModalWindow::raise() {
+  SDL_RaiseWindow(window);
+  // Only once the window could be seen: the server refuses the keyboard to a window it does not show.
+  if (focus_asked_) SDL_SetWindowInputFocus(window);
+}
+
+SDL_Window* ModalWindow::closeKeepingWindow() {
+  releaseContents();
+  releaseRenderer();
   SDL_Window* kept = std::exchange(window, nullptr);
   if (kept != nullptr) {
     SDL_HideWindow(kept);

@@ -2,7 +2,7 @@
 // replaces it in the same window.
 #pragma once
 
-#include "settings/modal_window.h"
+#include "windows/modal_window.h"
 
 #include "gfx/font.h"
 #include "gfx/image.h"
@@ -28,7 +28,7 @@ extern MillisecondClockFn page_switch_clock;
 using OpenUrlFn = int (*)(const char* url);
 extern OpenUrlFn open_url;
 
-class SettingsDialog {
+class SettingsDialog : public ModalWindow {
  public:
   // What processEvent answers.
   static constexpr int kStayOpen = -1;
@@ -61,34 +61,23 @@ class SettingsDialog {
   };
 
   SettingsDialog();
-  // Releases every texture before the renderer, and drops the key presses made in the dialog so
-  // that none of them reaches the main window.
-  ~SettingsDialog();
   SettingsDialog(const SettingsDialog&) = delete;
   SettingsDialog& operator=(const SettingsDialog&) = delete;
 
   // Builds the window, modal for `parent`, and every widget from `settings`, then shows it, raised
-  // and with the keyboard. `kept` is a window an earlier dialog handed back (closeKeepingWindow),
-  // taken over and shown again instead of a new one. False when the window or its renderer cannot
-  // be made; the caller then destroys the dialog.
+  // and with the keyboard. `kept` is a window an earlier modal window handed back
+  // (closeKeepingWindow), taken over and shown again instead of a new one. False when the window or
+  // its renderer cannot be made; the caller then destroys the dialog.
   bool open(SDL_Window* parent, const GameSettings& settings, SDL_Window* kept = nullptr);
   // One event of the dialog's window: kStayOpen (and the window redrawn), kDiscard for Cancel,
   // Escape, the close button or quit, kKeep for OK.
   int processEvent(const SDL_Event& event);
   // The record the controls hold; meaningful between open and destruction.
   GameSettings readSettings() const;
-  // Releases what destruction releases, but hides the window instead of destroying it, hands the
-  // keyboard back to the parent and returns the window (null if there was none): the caller keeps
-  // it for the next dialog. SDL wakes its event wait by a message to its newest window, sent from
-  // whichever thread pushes an event; a window destroyed while such a message is on its way makes
-  // the X server answer with an error, so the window that receives them must outlive the run.
-  SDL_Window* closeKeepingWindow();
 
-  // Members in their fixed order; widgets and images are shared, the container lists the widgets.
-  int volume_step = 16;  // volume units per step of the volume slider
-  SDL_Window* window = nullptr;
-  SDL_Window* parent = nullptr;  // not owned
-  SDL_Renderer* renderer = nullptr;
+  // Members in their fixed order after the window, its parent and its renderer (ModalWindow);
+  // widgets and images are shared, the container lists the widgets.
+  int volume_step = 16;           // volume units per step of the volume slider
   std::unique_ptr<SDLFont> font;  // 14 points; every widget but the About heading
   std::shared_ptr<UILabel> level_caption;
   std::shared_ptr<UICheckbox> hex_box;  // in the rules frame; the level row is laid out from its size
@@ -134,8 +123,8 @@ class SettingsDialog {
   std::shared_ptr<Image> flag_image;
 
  private:
-  // What destruction and closeKeepingWindow share: everything but the window.
-  void release();
+  // Every widget, image and font, for closeKeepingWindow; destruction releases them as members.
+  void releaseContents() override;
   void buildSettingsPage(int corner_radius);
   void setFromSettings(const GameSettings& settings);
   void listControls();
@@ -154,8 +143,6 @@ class SettingsDialog {
   void switchPage();
   void openTutorial();
   void drawAboutImages();
-
-  bool focus_asked_ = false;  // the keyboard was asked for once the window could be seen
 };
 
 }  // namespace orlvane

@@ -16,6 +16,7 @@
 #include "settings/records.h"
 
 #include "settings/config_file.h"
+#include "settings/local_time.h"
 #include "settings/options.h"
 
 #include <algorithm>
@@ -82,16 +83,6 @@ bool validKey(std::string_view key) {
                      [](char c) { return c >= 0x20 && c <= 0x7E && c != '[' && c != ']'; });
 }
 
-// Puts `time` in its place, keeping at most kBestTimesKept; the place (1-based), or 0 when it stays out.
-std::size_t insertTime(std::vector<BestTime>& best, const BestTime& time) {
-  const auto at = std::upper_bound(best.begin(), best.end(), time, ranksBefore);
-  const auto place = static_cast<std::size_t>(at - best.begin());
-  if (place >= kBestTimesKept) return 0;
-  best.insert(at, time);
-  if (best.size() > kBestTimesKept) best.resize(kBestTimesKept);
-  return place + 1;
-}
-
 std::vector<std::string_view> split(std::string_view s, char separator) {
   std::vector<std::string_view> parts;
   for (std::size_t at = 0;;) {
@@ -100,18 +91,6 @@ std::vector<std::string_view> split(std::string_view s, char separator) {
     if (next == std::string_view::npos) return parts;
     at = next + 1;
   }
-}
-
-// Two sections that name one kind become one (RecordBook::fromText says how).
-void mergeRecords(KindRecords& into, KindRecords&& from) {
-  into.best.insert(into.best.end(), from.best.begin(), from.best.end());
-  std::stable_sort(into.best.begin(), into.best.end(), ranksBefore);
-  if (into.best.size() > kBestTimesKept) into.best.resize(kBestTimesKept);
-  into.played = std::min(into.played + from.played, kMaxCount);
-  into.won = std::min(into.won + from.won, kMaxCount);
-  into.streak = std::min(into.streak, from.streak);
-  into.best_streak = std::max(into.best_streak, from.best_streak);
-  for (std::string& line : from.other_lines) into.other_lines.push_back(std::move(line));
 }
 
 void reportRejected(const RecordsReadReport& report, const std::string& source) {
@@ -172,17 +151,6 @@ std::string currentKindKey(std::string_view key) {
   kind.width = static_cast<int>(2 * pairs - 1);
   kind.height = static_cast<int>(rows);
   return kindKey(kind);
-}
-
-bool ranksBefore(const BestTime& a, const BestTime& b) {
-  if (a.seconds != b.seconds) return a.seconds < b.seconds;
-  return a.date < b.date;  // ISO dates order as text
-}
-
-std::size_t KindRecords::placeFor(const BestTime& time) const {
-  const auto at = std::upper_bound(best.begin(), best.end(), time, ranksBefore);
-  const auto place = static_cast<std::size_t>(at - best.begin());
-  return place < kBestTimesKept ? place + 1 : 0;
 }
 
 RecordBook RecordBook::fromText(std::string_view text, RecordsReadReport* report) {
@@ -256,7 +224,7 @@ RecordBook RecordBook::fromText(std::string_view text, RecordsReadReport* report
         reject("the time '" + escapeForMessage(value, kQuoteLimit) + "' is not \"SECONDS YYYY-MM-DD\"");
         continue;
       }
-      insertTime(section->best, time);  // a time past the tenth is simply not kept
+      section->enter(time);  // a time past the tenth is simply not kept
       continue;
     }
     std::uint64_t count = 0;
@@ -292,7 +260,7 @@ void RecordBook::renameOldKinds() {
     if (fresh) {
       at->second = std::move(old);
     } else {
-      mergeRecords(at->second, std::move(old));
+      at->second.merge(std::move(old));
     }
   }
 }
@@ -313,34 +281,6 @@ std::string RecordBook::toText() const {
   return out;
 }
 
-const KindRecords* RecordBook::find(const std::string& key) const {
-  const auto it = kinds_.find(key);
-  return it == kinds_.end() ? nullptr : &it->second;
-}
-
-std::size_t RecordBook::recordWin(const std::string& key, const BestTime& time, bool timed) {
-  KindRecords& k = kinds_[key];
-  k.played = std::min(k.played + 1, kMaxCount);
-  k.won = std::min(k.won + 1, kMaxCount);
-  k.streak = std::min(k.streak + 1, kMaxCount);
-  k.best_streak = std::max(k.best_streak, k.streak);
-  return timed ? insertTime(k.best, time) : 0;
-}
-
-void RecordBook::recordLoss(const std::string& key) {
-  KindRecords& k = kinds_[key];
-  k.played = std::min(k.played + 1, kMaxCount);
-  k.streak = 0;
-}
-
-void RecordBook::reset(const std::string& key) {
-  const auto it = kinds_.find(key);
-  if (it == kinds_.end()) return;
-  std::vector<std::string> kept = std::move(it->second.other_lines);
-  it->second = KindRecords{};
-  it->second.other_lines = std::move(kept);
-}
-
 std::string recordsFilePath() {
   std::string config;
   try {
@@ -354,14 +294,7 @@ std::string recordsFilePath() {
 }
 
 std::string todayIsoDate() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  // The C runtime of Windows keeps localtime's result per thread.
-  if (const std::tm* t = std::localtime(&now)) local = *t;
-#else
-  localtime_r(&now, &local);
-#endif
+  const std::tm local = localTime(std::time(nullptr));
   char text[16];
   if (std::strftime(text, sizeof text, "%Y-%m-%d", &local) != 10) return "1970-01-01";
   return text;

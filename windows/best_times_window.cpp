@@ -1,10 +1,8 @@
 // The Best Times window: a table of ten rows and four lines of statistics, built once per opening;
 // Reset asks its question in the window itself, with the same widgets, and rebuilds only the texts.
-#include "settings/best_times_window.h"
+#include "windows/best_times_window.h"
 
 #include "gfx/log.h"
-#include "settings/modal_window.h"
-#include "settings/settings_dialog.h"
 
 #include <algorithm>
 #include <cassert>
@@ -56,18 +54,7 @@ std::string describeKind(const GameKind& kind) {
   return out;
 }
 
-BestTimesWindow::~BestTimesWindow() {
-  release();
-  if (window != nullptr) SDL_DestroyWindow(window);
-  window = nullptr;
-}
-
-SDL_Window* BestTimesWindow::closeKeepingWindow() {
-  release();
-  return hideKeepingWindow(window, parent);
-}
-
-void BestTimesWindow::release() {
+void BestTimesWindow::releaseContents() {
   // Every texture goes before the renderer it belongs to.
   controls.reset();
   kind_caption.reset();
@@ -88,10 +75,6 @@ void BestTimesWindow::release() {
   yes_button.reset();
   focused_ = nullptr;
   font.reset();
-  // Escape's key-down came here; without this the main window would see half a key press.
-  SDL_FlushEvent(SDL_KEYDOWN);
-  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-  renderer = nullptr;
 }
 
 SDL_Rect BestTimesWindow::rowRect(std::size_t place) const {
@@ -101,12 +84,10 @@ SDL_Rect BestTimesWindow::rowRect(std::size_t place) const {
 
 bool BestTimesWindow::open(SDL_Window* parent_window, const std::string& caption, const KindRecords& records,
                            std::size_t marked, SDL_Window* kept, bool hint_used) {
-  parent = parent_window;
   // Only a first guess for the height: the window takes its real one from the caption before it is
   // shown.
   int corner_radius = 0;
-  if (!openModalWindow("Best Times window", "Best Times", kWindowWidth, 400, parent, kept, window, renderer,
-                       corner_radius)) {
+  if (!openWindow("Best Times window", "Best Times", kWindowWidth, 400, parent_window, kept, corner_radius)) {
     return false;
   }
   font = std::make_unique<SDLFont>("assets/arial.ttf", 14);
@@ -181,8 +162,7 @@ bool BestTimesWindow::open(SDL_Window* parent_window, const std::string& caption
   setConfirming(false);
 
   // Beside the main window, so that the board just won stays in sight.
-  showModalWindow(window, renderer, kWindowWidth, height, parent);
-  focus_asked_ = false;
+  showWindow(kWindowWidth, height, true);
   // Drawn at the final size: a software renderer's surface is made again when its window is resized.
   show(records, marked);
   return true;
@@ -212,7 +192,7 @@ void BestTimesWindow::show(const KindRecords& records, std::size_t marked) {
 
 int BestTimesWindow::processEvent(const SDL_Event& event) {
   assert(controls && "processEvent needs an open window");
-  askFocusOnExposure(event, window, focus_asked_);
+  askFocusOnExposure(event);
   if (event.type == SDL_QUIT ||
       (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
     return kClose;
@@ -299,12 +279,6 @@ SDL_Rect BestTimesWindow::focusRing() const {
   if (focused_ == nullptr) return SDL_Rect{};
   const SDL_Rect r = focused_->rect;
   return SDL_Rect{r.x - kRingGap, r.y - kRingGap, r.w + 2 * kRingGap, r.h + 2 * kRingGap};
-}
-
-void BestTimesWindow::raise() {
-  SDL_RaiseWindow(window);
-  // Only once the window could be seen: the server refuses the keyboard to a window it does not show.
-  if (focus_asked_) SDL_SetWindowInputFocus(window);
 }
 
 void BestTimesWindow::redraw() {

@@ -1,6 +1,6 @@
 // The settings window's About page: the program's name and maker, where to get it, and the link to
 // the tutorial; switched in place of the settings page.
-#include "settings/settings_dialog.h"
+#include "windows/settings_dialog.h"
 
 #include <optional>
 

@@ -5,6 +5,7 @@
 #include "gfx/font.h"
 #include "settings/records.h"
 #include "ui/widgets.h"
+#include "windows/modal_window.h"
 
 #include <SDL.h>
 
@@ -14,7 +15,7 @@
 
 namespace orlvane {
 
-class BestTimesWindow {
+class BestTimesWindow : public ModalWindow {
  public:
   // What processEvent answers.
   static constexpr int kStayOpen = -1;
@@ -29,7 +30,6 @@ class BestTimesWindow {
   };
 
   BestTimesWindow() = default;
-  ~BestTimesWindow();
   BestTimesWindow(const BestTimesWindow&) = delete;
   BestTimesWindow& operator=(const BestTimesWindow&) = delete;
 
@@ -46,11 +46,6 @@ class BestTimesWindow {
   // One event of the window: kStayOpen (and the window redrawn), kClose for Close, Escape, the
   // close button or quit, kResetConfirmed for Yes to the question Reset asks in the window.
   int processEvent(const SDL_Event& event);
-  // Brings the window to the front with the keyboard: the main window takes no input meanwhile.
-  void raise();
-  // Releases everything but the window, which it hides and returns, the keyboard back with the parent
-  // (SettingsDialog::closeKeepingWindow says why the window must outlive the run).
-  SDL_Window* closeKeepingWindow();
 
   // The band the row of `place` (1 .. kBestTimesKept) takes, in window coordinates.
   SDL_Rect rowRect(std::size_t place) const;
@@ -61,9 +56,6 @@ class BestTimesWindow {
   // The rectangle drawn around the focused button.
   SDL_Rect focusRing() const;
 
-  SDL_Window* window = nullptr;
-  SDL_Window* parent = nullptr;  // not owned
-  SDL_Renderer* renderer = nullptr;
   std::unique_ptr<SDLFont> font;
   std::shared_ptr<UILabel> kind_caption;
   std::shared_ptr<UIBevel> table_bevel;
@@ -86,14 +78,14 @@ class BestTimesWindow {
   std::size_t marked_place = 0;
 
  private:
-  void release();
+  // Every widget and the font, for closeKeepingWindow; destruction releases them as members.
+  void releaseContents() override;
   void redraw();
   // Shows the question (true) or the statistics and buttons (false).
   void setConfirming(bool on);
   // Escape and Enter answer the question, Tab and the arrows move between its two buttons.
   int questionKey(const SDL_Event& event);
 
-  bool focus_asked_ = false;
   int table_top_ = 0;  // below the caption, however many lines it takes
   bool confirming_ = false;
   const UIButton* focused_ = nullptr;
