@@ -188,7 +188,7 @@ class GameApp {
   RecordedGame recorded_game_;
   // The settings window of the last dialog, hidden, shown again by the next one: SDL's wake-ups
   // go to the newest window, which must therefore live as long as SDL's threads may send them
-  // (SettingsDialog::closeKeepingWindow).
+  // (ModalWindow::closeKeepingWindow).
   SDL_Window* kept_dialog_window_ = nullptr;
   // The main window's close button was pressed in the burst being handled (handleEventBurst).
   bool main_close_in_burst_ = false;
