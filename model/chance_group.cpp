@@ -166,8 +166,9 @@ void GroupCount::planSteps() {
       const std::vector<int>& st = steps[static_cast<std::size_t>(r)];
       if (st.front() == static_cast<int>(i) && st.back() != static_cast<int>(i)) next.push_back(r);
       if (st.back() == static_cast<int>(i)) {
-        closing_[i].push_back(
-            {r, st.front() == static_cast<int>(i) ? -1 : slot_of[static_cast<std::size_t>(r)]});
+        const GroupRule& rule = rules_[static_cast<std::size_t>(r)];
+        closing_[i].push_back({st.front() == static_cast<int>(i) ? -1 : slot_of[static_cast<std::size_t>(r)],
+                               rule.sum, rule.at_least});
       }
     }
     for (int r : next) {
@@ -175,8 +176,9 @@ void GroupCount::planSteps() {
       const bool has = std::binary_search(st.begin(), st.end(), static_cast<int>(i));
       const int after =
           static_cast<int>(st.end() - std::upper_bound(st.begin(), st.end(), static_cast<int>(i)));
-      slots_[i].push_back(
-          {r, st.front() == static_cast<int>(i) ? -1 : slot_of[static_cast<std::size_t>(r)], has, after});
+      const GroupRule& rule = rules_[static_cast<std::size_t>(r)];
+      slots_[i].push_back({st.front() == static_cast<int>(i) ? -1 : slot_of[static_cast<std::size_t>(r)], has,
+                           after, rule.sum, rule.at_least});
     }
     for (int r : now) slot_of[static_cast<std::size_t>(r)] = -1;
   }
@@ -203,26 +205,32 @@ bool GroupCount::step(std::size_t i, long& work, long limit) {
   // Open addressing over the next layer's keys; room for two moves out of every state.
   std::size_t capacity = 16;
   while (capacity < 4 * static_cast<std::size_t>(cur.states) + 4) capacity *= 2;
-  std::vector<int> table(capacity, -1);
+  std::vector<int>& table = table_;
+  table.assign(capacity, -1);
   next_keys_.clear();
+  next_keys_.reserve(2 * static_cast<std::size_t>(cur.states) * next_stride);
+  cur.moves.reserve(2 * static_cast<std::size_t>(cur.states));
   std::vector<std::uint8_t> key(next_stride);
   bool any_safe = false, any_mine = false;
+  // Counted as it goes, so that a layer too wide to finish stops early: each way out of a state
+  // builds a key and, later, carries the counts forward and back.
+  const long per_state = 2 * (cur.width + static_cast<long>(next_stride) / 8 + 1);
   for (int s = 0; s < cur.states; ++s) {
+    work += per_state;
+    if (work > limit) return false;
     const std::uint8_t* from = keys_.data() + static_cast<std::size_t>(s) * stride;
     for (int mine = 0; mine <= 1; ++mine) {
       bool fits = true;
       for (const Closing& c : closing_[i]) {
-        const GroupRule& r = rules_[static_cast<std::size_t>(c.rule)];
         const int mines = (c.from >= 0 ? from[c.from] : 0) + mine;
-        fits = fits && (r.at_least ? mines >= r.sum : mines == r.sum);
+        fits = fits && (c.at_least ? mines >= c.sum : mines == c.sum);
       }
       for (std::size_t k = 0; k < slots.size() && fits; ++k) {
         const Slot& sl = slots[k];
-        const GroupRule& r = rules_[static_cast<std::size_t>(sl.rule)];
         int mines = (sl.from >= 0 ? from[sl.from] : 0) + (sl.has ? mine : 0);
         // "At least" cares only whether the mine is there yet.
-        if (r.at_least) mines = std::min(mines, r.sum);
-        if (sl.has) fits = mines <= r.sum && mines + sl.after >= r.sum;
+        if (sl.at_least) mines = std::min(mines, sl.sum);
+        if (sl.has) fits = mines <= sl.sum && mines + sl.after >= sl.sum;
         key[k] = static_cast<std::uint8_t>(mines);
       }
       if (!fits) continue;
@@ -257,8 +265,6 @@ bool GroupCount::step(std::size_t i, long& work, long limit) {
       cur.moves.clear();
     }
   }
-  work += static_cast<long>(cur.moves.size()) * cur.width + next.states;
-  if (work > limit) return false;
   next.counts.assign(static_cast<std::size_t>(next.states) * static_cast<std::size_t>(next.width), 0);
   for (const Move& mv : cur.moves) {
     const Count* src =

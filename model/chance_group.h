@@ -62,14 +62,16 @@ class GroupCount {
     std::vector<Move> moves;    // to the next layer
   };
   struct Slot {  // one half-decided rule of the next layer, and where its mines come from
-    int rule;
-    int from;   // its slot in this layer, -1 when the step's cell is its first
-    bool has;   // the step's cell is one of the rule's
-    int after;  // the rule's cells after the step's
+    int from;    // its slot in this layer, -1 when the step's cell is its first
+    bool has;    // the step's cell is one of the rule's
+    int after;   // the rule's cells after the step's
+    int sum;     // the rule's, copied here for the step's inner loop
+    bool at_least;
   };
   struct Closing {  // a rule whose last cell is the step's
-    int rule;
-    int from;  // -1 when it has no other cell
+    int from;       // -1 when it has no other cell
+    int sum;
+    bool at_least;
   };
 
   void chooseOrder();
@@ -86,6 +88,7 @@ class GroupCount {
   std::vector<std::vector<Closing>> closing_;
   std::vector<Layer> layers_;                   // layers_[i] before step i; the last after every cell
   std::vector<std::uint8_t> keys_, next_keys_;  // the states' mines per slot, this and the next layer
+  std::vector<int> table_;                      // the next layer's keys, by hash
 };
 
 // The order in which a group's cells are counted: of a few walks (column by column, row by row,

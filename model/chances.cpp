@@ -64,12 +64,12 @@ MineChances mineChances(const BoardView& view, const ChanceLimits& limits) {
   // The rules a player sees by eye settle many cells for almost nothing, and sound ones change no
   // layout's count: the count starts from what they leave.
   if (!p.contradiction) solver::applyLocalRules(p);
+  const bool lines = p.lines > 0;
   if (p.contradiction) {
     out.contradiction = true;
     return out;
   }
   const std::size_t unknowns = p.pos.size();
-  const bool lines = p.lines > 0;
 
   // The rules on the undecided cells, with the known mines taken off; the groups they join.
   std::vector<int> parent(unknowns);

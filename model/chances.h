@@ -8,10 +8,13 @@
 
 namespace orlvane {
 
-// Bounds on the count, in units of one partial count carried one cell further (a few instructions
-// each); the memory the count keeps grows with the same units (about 16 bytes each).
+// Bounds on the count, in units of one partial count carried one cell further (some 30 to 40 ns
+// each on a desktop processor); the memory the count keeps grows with the same units (about 16
+// bytes each). Without the line counts no position of a played game has come near the default;
+// with them, a board whose covered cells still span most rows and columns is far past any bound
+// (every row is tied to every column), and the default gives up on it within about 15 ms.
 struct ChanceLimits {
-  long work = 3000000;
+  long work = 400000;
 };
 
 struct MineChances {

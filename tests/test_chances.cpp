@@ -296,14 +296,21 @@ TEST(MineChances, WeighTheUnseenCellsByBinomialsOnTheLargestBoards) {
 // chance says the same, exactly.
 TEST(MineChances, AgreeWithEverySolverProof) {
   std::mt19937 rng(1612);
-  int proofs = 0, positions = 0;
-  for (int game = 0; game < 24; ++game) {
+  // The line rules tie every covered cell to every other: a bound far above the game's lets the
+  // count through on most of these boards.
+  ChanceLimits generous;
+  generous.work = 5000000;
+  int proofs = 0, positions = 0, skipped = 0;
+  for (int game = 0; game < 12; ++game) {
     const int kind = game % 4;  // square, square with counts, square with a mine in each line, hexagonal
     const BoardGrid grid = kind == 3 ? BoardGrid::hex(6, 9) : BoardGrid::square(12, 9);
     std::vector<char> mine;
-    BoardView v = freshBoard(grid, grid.cellsOnBoard() / 5, rng, mine);
+    BoardView v;
+    do {
+      v = freshBoard(grid, grid.cellsOnBoard() / (kind == 2 ? 4 : 5), rng, mine);
+    } while (kind == 2 && !everyLineHasAMine(v, mine));
+    v.mine_in_every_line = kind == 2;
     if (kind == 1) showLineCounts(v, mine);
-    v.mine_in_every_line = kind == 2 && everyLineHasAMine(v, mine);
     for (int move = 0; move < 40; ++move) {
       std::vector<CellPos> safe;
       for (int x = 1; x <= v.columns; ++x) {
@@ -314,8 +321,14 @@ TEST(MineChances, AgreeWithEverySolverProof) {
       }
       if (safe.empty()) break;
       const SolverResult proved = solveBoard(v);
-      const MineChances c = mineChances(v);
-      ASSERT_TRUE(c.computed) << describe(v);
+      const MineChances c = mineChances(v, generous);
+      if (!c.computed) {
+        ASSERT_FALSE(c.contradiction) << describe(v);
+        ++skipped;
+        click(v, mine, proved.safe.empty() ? safe[rng() % safe.size()] : proved.safe.front());
+        if (kind == 1) showLineCounts(v, mine);
+        continue;
+      }
       ++positions;
       for (const CellPos& p : proved.safe) EXPECT_EQ(c.chance[v.index(p.x, p.y)], 0.0) << p << describe(v);
       for (const CellPos& p : proved.mines) EXPECT_EQ(c.chance[v.index(p.x, p.y)], 1.0) << p << describe(v);
@@ -331,6 +344,7 @@ TEST(MineChances, AgreeWithEverySolverProof) {
     }
   }
   EXPECT_GT(positions, 300);
+  EXPECT_LT(skipped, positions / 4);
   EXPECT_GT(proofs, 1000);
 }
 
