@@ -425,6 +425,8 @@ TEST(SafestCell, LowestChanceThenNearestTheOpenAreaThenTheMiddle) {
       // The flag is certainly wrong (chance 0), but flags are the player's: of the two cells beside
       // the 1 (1/2 each) the one nearer the middle.
       {"flag_left_alone", {"f.1."}, 1, {2, 1}},
+      // Every cell alike, the middle one flagged: the first of its four neighbours in row order.
+      {"flag_in_the_middle_left_alone", {"...", ".f.", "..."}, 2, {2, 1}},
   };
   for (const Case& k : cases) {
     const BoardView v = boardOf(BoardShape::Square, false, k.rows, k.total);
