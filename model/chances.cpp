@@ -148,7 +148,9 @@ MineChances mineChances(const BoardView& view, const ChanceLimits& limits) {
     std::vector<CellPos> at;
     for (int u : g.unknowns) at.push_back(p.pos[static_cast<std::size_t>(u)]);
     counts.emplace_back(std::move(at), std::move(g.rules), !lines, total_left);
-    if (!counts.back().count(out.work, limits.work)) return out;  // past the bound: nothing said
+    if (!counts.back().count(out.work, lines ? limits.work_with_line_counts : limits.work)) {
+      return out;  // past the bound: nothing said
+    }
     if (counts.back().none()) {
       out.contradiction = true;
       return out;

@@ -10,11 +10,14 @@ namespace orlvane {
 
 // Bounds on the count, in units of one partial count carried one cell further (some 30 to 40 ns
 // each on a desktop processor); the memory the count keeps grows with the same units (about 16
-// bytes each). Without the line counts no position of a played game has come near the default;
-// with them, a board whose covered cells still span most rows and columns is far past any bound
-// (every row is tied to every column), and the default gives up on it within about 15 ms.
+// bytes each). Without the line counts no position of a played game has come near `work`. With
+// them every row is tied to every column, and a board whose covered cells still span most rows and
+// columns is far past any bound: most positions of a game are, so they give up sooner, and the few
+// positions that need more than `work_with_line_counts` but less than `work` are not worth making
+// every other request wait.
 struct ChanceLimits {
   long work = 400000;
+  long work_with_line_counts = 150000;
 };
 
 struct MineChances {

@@ -299,7 +299,7 @@ TEST(MineChances, AgreeWithEverySolverProof) {
   // The line rules tie every covered cell to every other: a bound far above the game's lets the
   // count through on most of these boards.
   ChanceLimits generous;
-  generous.work = 5000000;
+  generous.work = generous.work_with_line_counts = 5000000;
   int proofs = 0, positions = 0, skipped = 0;
   for (int game = 0; game < 12; ++game) {
     const int kind = game % 4;  // square, square with counts, square with a mine in each line, hexagonal
@@ -356,7 +356,7 @@ TEST(MineChances, PastTheBoundSayNothing) {
     click(v, mine, CellPos{1 + static_cast<int>(rng() % 30), 1 + static_cast<int>(rng() % 16)});
   ASSERT_TRUE(mineChances(v).computed);
   ChanceLimits tiny;
-  tiny.work = 50;
+  tiny.work = tiny.work_with_line_counts = 50;
   const MineChances c = mineChances(v, tiny);
   EXPECT_FALSE(c.computed);
   EXPECT_FALSE(c.contradiction);
