@@ -1,6 +1,8 @@
 // Event dispatch: SDL events and the game's own AppEvents routed to the header, the board and the clock.
 #include "app/game_app.h"
 
+#include "model/chances.h"
+
 #include "app/message_box.h"
 #include "app/mouse_state.h"
 #include "settings/options.h"
@@ -249,6 +251,14 @@ void GameApp::onHintKey() {
     return;  // no game in play: nothing to hint
   }
   if (field.showHint()) {
+    if (field.hint_guess) {
+      // Columns and rows counted from 1 at the top left, as the player sees them.
+      std::printf(
+          "No hint: no covered cell is certainly safe; the safest guess is column %d, row %d (%d %% "
+          "chance of a mine).\n",
+          field.hint_cell.x, field.hint_cell.y, displayPercent(field.hint_chance));
+      std::fflush(stdout);
+    }
     needs_redraw = true;
     return;
   }
@@ -262,6 +272,17 @@ void GameApp::onHintKey() {
     SDL_RemoveTimer(face_timer_);
   }
   face_timer_ = SDL_AddTimer(kNoHintFaceMs, pushOnce, packTimerEvent(app_event_type, StateChanged));
+}
+
+void GameApp::sayReviewVerdict() {
+  const std::string& verdict = game_field->reviewVerdict();
+  if (review_said_ || verdict.empty()) {
+    return;
+  }
+  review_said_ = true;
+  std::puts(verdict.c_str());
+  std::fflush(stdout);
+  SDL_SetWindowTitle(window, ("Orlvane \xC2\xB7 " + verdict).c_str());
 }
 
 bool GameApp::inLossReview() const {
@@ -338,6 +359,7 @@ bool GameApp::onLeftButtonUp(int x, int y) {
     // A press that began on the settings button acts wherever it is released.
     if (inLossReview()) {
       game_field->swapSnapshot();
+      sayReviewVerdict();
     } else {
       pushAppEvent(app_event_type, OpenSettings);
     }

@@ -160,6 +160,10 @@ class GameApp {
   void releaseHeldKey(SDL_Point at);
   // The loss-review condition: a lost game (or its pre-loss board) whose clock has stopped.
   bool inLossReview() const;
+  // Once per lost game, when the review first shows the board before the losing move: its verdict
+  // on standard output and in the window title, until the next game.
+  void sayReviewVerdict();
+  bool review_said_ = false;
   void reloadScaledImages(bool scale);
   // Sizes the window for a board of this logical size at the player's scale, as placeWindow
   // allows on the window's display, and brings it on-screen; returns whether it shows doubled.

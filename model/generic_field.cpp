@@ -68,7 +68,9 @@ void GenericField::takeSnapshot() {
   backup_cells = cells;
   backup_game_over = game_over;
   hint_cell = CellPos{};  // every move ends the hint
+  hint_guess = false;
   review_outlines_.clear();
+  review_verdict_.clear();
 }
 
 void GenericField::swapSnapshot() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace orlvane {
@@ -31,6 +32,7 @@ enum class CellOutline : std::uint8_t {
   None,
   Safe,         // certainly safe from what the board shows: the hint, and the loss review's cells
   ForcedGuess,  // the loss review's losing cell on a board that left no cell certainly safe
+  Guess,        // the safest guess: the hint when no cell is certainly safe, and the review's
 };
 
 class GenericField {
@@ -112,8 +114,14 @@ class GenericField {
   CellOutline cellOutline(int x, int y) const;
   // Outlines, until the next move, one covered cell the player can prove safe from what the board
   // shows, one beside the open area where there is such a cell, and marks the game as helped.
-  // False when no cell is certainly safe (or no game is in play): nothing is outlined then.
+  // Where no cell is certainly safe, it outlines the safest guess instead (hint_guess, with its
+  // chance). False when nothing can be outlined (no game in play, or the chances were past their
+  // work bound).
   bool showHint();
+  // The review's judgement of the losing move, once the board before it has been shown: whether a
+  // cell was certainly safe, or how the guess compared with the safest; empty when the solver or
+  // the chances were cut short.
+  const std::string& reviewVerdict() const { return review_verdict_; }
 
   // What the player sees of the game: numbers of open cells, flags as covered cells, the counter
   // plus the flags as the mine total, and on the square board the counts beside the lines and the
@@ -202,6 +210,8 @@ class GenericField {
   // A hint was shown in this game: records must not count it as a game played unaided.
   bool helped = false;
   CellPos hint_cell{};              // the hint's cell until the next move; (0, 0) for none
+  bool hint_guess = false;          // the hint is the safest guess, not a certainly safe cell
+  double hint_chance = 0;           // the hint's chance of a mine when it is a guess
   CellPos cursor{};                 // the keyboard's cell; (0, 0) while hidden
   std::set<CellPos> pending_cells;  // opened numbers the auto-flag pass has not resolved yet
   int columns = 0;  // square board: columns; hexagonal board: column pairs (columnsOnBoard counts columns)
@@ -239,6 +249,7 @@ class GenericField {
 
   // Per cell record, on the board before the losing move; empty until the review first shows it.
   std::vector<CellOutline> review_outlines_;
+  std::string review_verdict_;
 };
 
 }  // namespace orlvane

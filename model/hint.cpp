@@ -2,7 +2,10 @@
 // prove safe) and the loss review's outlines.
 #include "model/generic_field.h"
 
+#include "model/chances.h"
+
 #include <algorithm>
+#include <string>
 
 namespace orlvane {
 
@@ -49,20 +52,39 @@ void GenericField::findReviewOutlines() {
   for (const CellPos& p : proof.safe) {
     review_outlines_[cellIndex(p.x, p.y)] = CellOutline::Safe;
   }
-  // With no safe cell proved, the losing click was a guess; unless the work bound cut the proof
-  // short, when the review claims nothing.
-  if (!proof.safe.empty() || proof.cut_short) {
+  if (!proof.safe.empty()) {
+    review_verdict_ = "A cell was certainly safe: this loss was avoidable.";
     return;
   }
+  // With no safe cell proved, the losing click was a guess; unless the work bound cut the proof
+  // short, when the review claims nothing.
+  if (proof.cut_short) {
+    return;
+  }
+  CellPos losing{};
   for (int x = 1; x <= columnsOnBoard(); ++x) {
     for (int y = 1; y <= rows; ++y) {
       const std::size_t i = cellIndex(x, y);
       if (isInside(x, y) && backup_cells[i].state == Open && backup_cells[i].has_mine &&
           cells[i].state != Open) {
         review_outlines_[i] = CellOutline::ForcedGuess;
+        if (losing == CellPos{}) losing = CellPos{x, y};
       }
     }
   }
+  // How the guess compared with the safest one, where the chances can be counted.
+  const MineChances chances = mineChances(view);
+  const CellPos safest = safestCell(view, chances);
+  if (losing == CellPos{} || safest == CellPos{}) {
+    return;
+  }
+  if (safest != losing) {
+    review_outlines_[cellIndex(safest.x, safest.y)] = CellOutline::Guess;
+  }
+  review_verdict_ = "Your guess had a " +
+                    std::to_string(displayPercent(chances.chance[view.index(losing.x, losing.y)])) +
+                    " % chance of a mine; the safest had " +
+                    std::to_string(displayPercent(chances.chance[view.index(safest.x, safest.y)])) + " %.";
 }
 
 CellOutline GenericField::cellOutline(int x, int y) const {
@@ -70,7 +92,10 @@ CellOutline GenericField::cellOutline(int x, int y) const {
     const std::size_t i = cellIndex(x, y);
     return i < review_outlines_.size() ? review_outlines_[i] : CellOutline::None;
   }
-  return !game_over && hint_cell == CellPos{x, y} ? CellOutline::Safe : CellOutline::None;
+  if (game_over || hint_cell != CellPos{x, y}) {
+    return CellOutline::None;
+  }
+  return hint_guess ? CellOutline::Guess : CellOutline::Safe;
 }
 
 bool GenericField::showHint() {
@@ -78,6 +103,8 @@ bool GenericField::showHint() {
     return false;
   }
   CellPos chosen{};
+  bool guess = false;
+  double chance = 0;
   if (!clock_running) {
     // Before the first opening click any cell is safe to open (the click moves a mine away), so
     // the hint is the cell nearest the middle by the board's shape alone: choosing by the mines
@@ -101,11 +128,22 @@ bool GenericField::showHint() {
         chosen = p;
       }
     }
+    if (chosen == CellPos{} && !proof.cut_short) {
+      // Nothing is certain: the guess least likely to hit a mine, by the exact chances.
+      const MineChances chances = mineChances(view);
+      chosen = safestCell(view, chances);
+      if (chosen != CellPos{}) {
+        guess = true;
+        chance = chances.chance[view.index(chosen.x, chosen.y)];
+      }
+    }
   }
   if (chosen == CellPos{}) {
     return false;
   }
   hint_cell = chosen;
+  hint_guess = guess;
+  hint_chance = chance;
   helped = true;
   return true;
 }

@@ -368,17 +368,28 @@ TEST_F(AppTest, SettingsButtonTogglesTheLossReview) {
   click(centre(1, 1));
   drain();
   const SDL_Point gear{289, 33};
+  testing::internal::CaptureStdout();
   click(gear);
   EXPECT_FALSE(field().game_over);  // the board before the losing move
   EXPECT_EQ(field().cell(1, 1).state, Closed);
+  // The review says what it judged, once, and keeps it in the title until the next game.
+  const std::string verdict = field().reviewVerdict();
+  EXPECT_FALSE(verdict.empty());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), verdict + "\n");
+  EXPECT_EQ(std::string(SDL_GetWindowTitle(app.window)), "Orlvane \xC2\xB7 " + verdict);
   EXPECT_TRUE(drain().empty());  // no settings request while reviewing
   press(centre(3, 3));
   EXPECT_FALSE(field().left_press_pending);  // the review board takes no input
   release(centre(3, 3));
+  testing::internal::CaptureStdout();
   press(gear);
   release({5, 5});  // a press on the gear acts wherever it is released
   EXPECT_TRUE(field().game_over);
   EXPECT_EQ(field().cell(1, 1).state, Open);
+  click(gear);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "said once per game";
+  app.newGame(app.settings);
+  EXPECT_EQ(std::string(SDL_GetWindowTitle(app.window)), "Orlvane");
 }
 
 TEST_F(AppTest, SettingsButtonAsksForTheDialogDuringAGame) {

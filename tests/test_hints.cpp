@@ -78,12 +78,23 @@ TEST(Hint, OutlinesACellThePlayerCanProveSafeAndPrefersOneBesideTheOpenArea) {
   }
 }
 
-TEST(Hint, NoCertainCellOutlinesNothingAndLeavesTheGameUnhelped) {
+// With no cell certainly safe the hint is the safest guess by the exact chances: on both boards
+// every cell of the undecided pair is a mine one time in two, and the third mine of the fifty-fifty
+// is certain, so it is never the guess.
+TEST(Hint, NoCertainCellOutlinesTheSafestGuessAndCountsAsHelp) {
   for (const BoardText& board : {kFiftyFifty, kCoveredPair}) {
+    SCOPED_TRACE(::testing::Message() << PrintedBoard{board});
     auto field = runningBoard(board);
-    EXPECT_FALSE(field->showHint()) << PrintedBoard{board};
+    ASSERT_TRUE(field->showHint());
+    EXPECT_TRUE(field->hint_guess);
+    EXPECT_DOUBLE_EQ(field->hint_chance, 0.5);
+    EXPECT_TRUE(CellSet({{1, 1}, {2, 1}, {1, 2}, {2, 2}}).count(field->hint_cell)) << field->hint_cell;
+    EXPECT_EQ(field->cellOutline(field->hint_cell.x, field->hint_cell.y), CellOutline::Guess);
+    EXPECT_TRUE(field->helped);
+    // A move ends it like any hint.
+    field->toggleMark(field->hint_cell.x, field->hint_cell.y);
+    EXPECT_FALSE(field->hint_guess);
     EXPECT_EQ(field->hint_cell, CellPos{});
-    EXPECT_FALSE(field->helped);
   }
 }
 
@@ -148,17 +159,35 @@ TEST(LossReview, OutlinesTheCellsThatWereCertainlySafeOrTheForcedGuess) {
     const char* name;
     BoardText board;
     CellPos losing;
-    CellSet safe;  // outlined Safe on the board before the losing move
-    bool forced;   // the losing cell outlined as a guess the board forced
+    CellSet safe;         // outlined Safe on the board before the losing move
+    bool forced;          // the losing cell outlined as a guess the board forced
+    const char* verdict;  // what the review says of the losing move
   };
   const Case cases[] = {
       {"a corner mine the zeros give away",
        {"*.oo", "..oo", "oooo", "oooo"},
        {1, 1},
        {{2, 1}, {2, 2}, {1, 2}},
-       false},
-      {"a fifty-fifty", kFiftyFifty, {2, 2}, {}, true},
-      {"the first move of a game under way, nothing open", kCoveredPair, {1, 1}, {}, true},
+       false,
+       "A cell was certainly safe: this loss was avoidable."},
+      {"a fifty-fifty",
+       kFiftyFifty,
+       {2, 2},
+       {},
+       true,
+       "Your guess had a 50 % chance of a mine; the safest had 50 %."},
+      {"the fifty-fifty's certain mine",
+       kFiftyFifty,
+       {3, 3},
+       {},
+       true,
+       "Your guess had a 100 % chance of a mine; the safest had 50 %."},
+      {"the first move of a game under way, nothing open",
+       kCoveredPair,
+       {1, 1},
+       {},
+       true,
+       "Your guess had a 50 % chance of a mine; the safest had 50 %."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,6 +208,16 @@ TEST(LossReview, OutlinesTheCellsThatWereCertainlySafeOrTheForcedGuess) {
     field->swapSnapshot();
     EXPECT_EQ(outlined(CellOutline::Safe), c.safe);
     EXPECT_EQ(outlined(CellOutline::ForcedGuess), c.forced ? CellSet{c.losing} : CellSet{});
+    EXPECT_EQ(field->reviewVerdict(), c.verdict);
+    // Beside a guess, the safest one: never the losing cell itself, never a certain mine.
+    const CellSet safest = outlined(CellOutline::Guess);
+    // A guess safer than the losing one is always outlined; an equal one may be the losing cell.
+    const bool safer_exists = c.losing == CellPos{3, 3};
+    EXPECT_EQ(safest.size(), safer_exists ? 1u : safest.size() <= 1 ? safest.size() : 1u);
+    for (const CellPos& p : safest) {
+      EXPECT_NE(p, c.losing);
+      EXPECT_FALSE(p == (CellPos{3, 3}) && c.board == kFiftyFifty) << "a certain mine is no guess";
+    }
     field->swapSnapshot();
     EXPECT_EQ(outlined(CellOutline::None).size(), static_cast<std::size_t>(field->columns * field->rows));
     field->swapSnapshot();
@@ -262,15 +301,22 @@ class OutlinePixels : public ::testing::TestWithParam<std::tuple<bool, int>> {
   }
 
   // The bounding box, in the scale's pixels relative to the corner of `cell`, of the pixels where
-  // `outlined` differs from `plain`; each of them must show `colour` in `outlined`.
+  // `outlined` differs from `plain` (only those within the cell's reach when `only_cell`); each of
+  // them must show `colour` in `outlined`.
   static SDL_Rect outlineBox(const std::vector<Uint32>& plain, const std::vector<Uint32>& outlined,
-                             const GameField& field, int scale, CellPos cell, Uint32 colour) {
+                             const GameField& field, int scale, CellPos cell, Uint32 colour,
+                             bool only_cell = false) {
     const int w = field.width * scale;
+    const SDL_Rect reach = field.cellReach(cell.x, cell.y);
     int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
     for (std::size_t i = 0; i < outlined.size(); ++i) {
       if (outlined[i] == plain[i]) continue;
       const int px = static_cast<int>(i) % w;
       const int py = static_cast<int>(i) / w;
+      if (only_cell && (px < reach.x * scale || py < reach.y * scale || px >= (reach.x + reach.w) * scale ||
+                        py >= (reach.y + reach.h) * scale)) {
+        continue;
+      }
       EXPECT_EQ(outlined[i], colour) << "pixel " << px << "," << py;
       x0 = std::min(x0, px);
       y0 = std::min(y0, py);
@@ -334,11 +380,24 @@ TEST_P(OutlinePixels, HintAndForcedGuessFollowTheCellsShape) {
   ASSERT_TRUE(field->game_over);
   field->swapSnapshot();
   const std::vector<Uint32> review = draw(screen, *field, scale);
+  // The safest guess, outlined beside the losing one.
+  CellPos safest{};
+  for (int x = 1; x <= field->columnsOnBoard(); ++x) {
+    for (int y = 1; y <= field->rows; ++y) {
+      if (field->isInside(x, y) && field->cellOutline(x, y) == CellOutline::Guess) safest = CellPos{x, y};
+    }
+  }
   // The same board as a game in play, which carries no outline.
   field->takeSnapshot();
+  const std::vector<Uint32> in_play = draw(screen, *field, scale);
   const SDL_Rect guess_box =
-      outlineBox(draw(screen, *field, scale), review, *field, scale, mine, argb(kGuessOutlineColour));
+      outlineBox(in_play, review, *field, scale, mine, argb(kGuessOutlineColour), true);
   EXPECT_TRUE(SDL_RectEquals(&guess_box, &expected)) << describe(guess_box);
+  if (safest != CellPos{}) {
+    const SDL_Rect safest_box =
+        outlineBox(in_play, review, *field, scale, safest, argb(kGuessOutlineColour), true);
+    EXPECT_TRUE(SDL_RectEquals(&safest_box, &expected)) << "safest guess " << describe(safest_box);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBoardsBothScales, OutlinePixels,
@@ -382,6 +441,25 @@ TEST_F(AppTest, HintKeyOutlinesACellAndTheFaceSaysWhenThereIsNone) {
             "oooooooooooooooooooo", "oooooooooooooooooooo", "oooooooooooooooooooo", "oooooooooooooooooooo",
             "oooooooooooooooooooo", "oooooooooooooooooooo"});
   field().clock_running = true;
+  testing::internal::CaptureStdout();
+  pressH();
+  EXPECT_EQ(
+      testing::internal::GetCapturedStdout(),
+      "No hint: no covered cell is certainly safe; the safest guess is column 2, row 2 (50 % chance of a "
+      "mine).\n");
+  EXPECT_TRUE(field().hint_guess);
+  EXPECT_TRUE(field().helped);
+  EXPECT_EQ(app.face_button->face_state, Normal) << "a guess is a hint: the face stays";
+  render();
+  const std::vector<Uint32> px = cellPixels(2, 2);
+  EXPECT_GT(std::count(px.begin(), px.end(), argb(kGuessOutlineColour)), 0);
+
+  // A counter that contradicts the numbers admits no layout at all: no hint of either kind.
+  useBoard({"*.oooooooooooooooooo", ".*oooooooooooooooooo", "oo*ooooooooooooooooo", "oooooooooooooooooooo",
+            "oooooooooooooooooooo", "oooooooooooooooooooo", "oooooooooooooooooooo", "oooooooooooooooooooo",
+            "oooooooooooooooooooo", "oooooooooooooooooooo"});
+  field().clock_running = true;
+  field().mines_left = 0;
   testing::internal::CaptureStdout();
   pressH();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "No hint: no covered cell is certainly safe.\n");

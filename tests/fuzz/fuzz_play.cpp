@@ -6,6 +6,7 @@
 #include "field/hex_field.h"
 #include "field/square_field.h"
 #include "gfx/digits.h"
+#include "model/chances.h"
 #include "model/mine_count.h"
 #include "model/no_guess.h"
 #include "model/solver.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -959,8 +961,9 @@ class PlayFuzzer {
     if (&f == solved_field_ && now == solved_picture_) return true;
     solved_field_ = &f;
     solved_picture_ = now;
+    const BoardView view = f.seenBoard();
     const auto start = std::chrono::steady_clock::now();
-    const SolverResult r = solveBoard(f.seenBoard());
+    const SolverResult r = solveBoard(view);
     tally_.solver_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ++tally_.solver_calls;
     tally_.solver_hex_calls += !f.isSquareBoard();
@@ -973,6 +976,36 @@ class PlayFuzzer {
       if (!f.cell(p.x, p.y).has_mine) {
         return fail(what, "the solver calls the safe cell " + at(p.x, p.y) + " a mine");
       }
+    }
+    return checkChances(what, view, r);
+  }
+
+  // The chances of a mine agree with the solver's proofs (exactly 0 or 1), each lies in [0, 1], and
+  // over the covered cells they add up to the mines the player has still to find.
+  bool checkChances(const std::string& what, const BoardView& view, const SolverResult& proof) {
+    const MineChances chances = mineChances(view);
+    if (!chances.computed) return true;
+    auto chanceAt = [&](const CellPos& p) { return chances.chance[view.index(p.x, p.y)]; };
+    for (const CellPos& p : proof.safe) {
+      if (chanceAt(p) != 0)
+        return fail(what, "the proved safe cell " + at(p.x, p.y) + " has a chance above 0");
+    }
+    for (const CellPos& p : proof.mines) {
+      if (chanceAt(p) != 1) return fail(what, "the proved mine " + at(p.x, p.y) + " has a chance below 1");
+    }
+    double sum = 0;
+    for (int x = 1; x <= view.columns; ++x) {
+      for (int y = 1; y <= view.rows; ++y) {
+        const SeenCell::Kind kind = view.at(x, y).kind;
+        if (kind != SeenCell::Covered && kind != SeenCell::Flagged) continue;
+        const double c = chanceAt(CellPos{x, y});
+        if (!(c >= 0 && c <= 1)) return fail(what, "the chance at " + at(x, y) + " is outside [0, 1]");
+        sum += c;
+      }
+    }
+    if (std::abs(sum - view.total_mines) > 1e-6 * std::max(1, view.total_mines)) {
+      return fail(what, "the chances add up to " + std::to_string(sum) + ", not the " +
+                            std::to_string(view.total_mines) + " mines left");
     }
     return true;
   }
