@@ -215,7 +215,7 @@ void GameApp::onChanceKey() {
 }
 
 void GameApp::tellChancesNotComputed() {
-  if (!game_field) {
+  if (!game_field || !game_field->chance_view.on()) {
     return;
   }
   // Counted here rather than in the frame, so that the news goes out whether or not one is drawn;
