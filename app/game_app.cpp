@@ -272,6 +272,7 @@ void GameApp::handleEventBurst() {
   // stayed open: dropped, as it was never allowed.
   main_close_in_burst_ = false;
   tellNoSound();
+  tellChancesNotComputed();
   if (running && needs_redraw) {
     needs_redraw = false;
     redraw();

@@ -145,6 +145,11 @@ class GameApp {
   void onMouseMotion(int x, int y);
   // The hint key: outlines a certainly safe cell, or says that there is none.
   void onHintKey();
+  // The key G: turns the chance view on or off (keyboard.cpp).
+  void onChanceKey();
+  // Says on standard output, once each time the view is turned on, that a position it shows is
+  // past the count's bound, so that the bare cells are not read as something else.
+  void tellChancesNotComputed();
   void startClock();
   void stopClock();
 

@@ -10,11 +10,12 @@
 // Actions (never repeated) are read by their label, as they are named for what they do: Space,
 // Enter and the keypad's Enter press the left button on the cursor's cell while held; C the two
 // buttons together (where the chord option allows it); F the right button; F2 and N the face; O the
-// settings button; Shift+H the hint; T the best times. Where a layout prints one of those letters
-// on a place a move uses (Dvorak's N and T on the US L and K), the action wins: the arrows still
+// settings button; Shift+H the hint; G the chance view; T the best times. Where a layout prints one of those
+// letters on a place a move uses (Dvorak's N and T on the US L and K), the action wins: the arrows still
 // move. A key that acts on a cell while the cursor is hidden only shows it.
 #include "app/game_app.h"
 
+#include <cstdio>
 #include <optional>
 
 namespace orlvane {
@@ -58,7 +59,7 @@ std::optional<CursorMove> moveFor(SDL_Scancode place) {
   }
 }
 
-// The keys read by their label (the hint and T are answered before the others).
+// The keys read by their label (the hint, G and T are answered before the others).
 bool isActionKey(SDL_Keycode label) {
   switch (label) {
     case SDLK_SPACE:
@@ -134,6 +135,12 @@ void GameApp::onKeyDown(const SDL_Keysym& key, bool repeat) {
     }
     return;
   }
+  if (key.sym == SDLK_g) {
+    if (!repeat) {
+      onChanceKey();
+    }
+    return;
+  }
   if (key.sym == SDLK_t) {
     if (!repeat) {
       openBestTimes();
@@ -198,6 +205,25 @@ void GameApp::releaseHeldKey(SDL_Point at) {
   held_key_ = 0;
   if (onLeftButtonUp(at.x, at.y)) {
     needs_redraw = true;
+  }
+}
+
+void GameApp::onChanceKey() {
+  GameField& field = *game_field;
+  field.chance_view.toggle(field);
+  needs_redraw = true;
+}
+
+void GameApp::tellChancesNotComputed() {
+  if (!game_field || !game_field->chance_view.on()) {
+    return;
+  }
+  // Counted here rather than in the frame, so that the news goes out whether or not one is drawn;
+  // the frame then finds the count made.
+  game_field->chance_view.refresh(*game_field);
+  if (game_field->chance_view.takeNotComputedNews()) {
+    std::puts("Chances not computed for this position.");
+    std::fflush(stdout);
   }
 }
 

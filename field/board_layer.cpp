@@ -69,15 +69,17 @@ bool BoardLayer::Whole::operator==(const Whole& o) const {
          cell_count == o.cell_count && line_counts == o.line_counts;
 }
 
-std::uint16_t BoardLayer::cellKey(const GameField& field, int x, int y, bool safe_mark) {
+std::uint32_t BoardLayer::cellKey(const GameField& field, int x, int y, bool safe_mark) {
   const CellLook look = field.cellLook(x, y);
   const int digit = look == CellLook::Uncovered ? field.cell(x, y).adjacent_mines : 0;
   // The safe mark shows only on a covered cell without a flag.
   const bool safe = safe_mark && (look == CellLook::Covered || look == CellLook::QuestionMark);
   const int outline = static_cast<int>(field.cellOutline(x, y));
   const bool cursor = field.cursor == CellPos{x, y};
-  return static_cast<std::uint16_t>(static_cast<int>(look) | (digit << 3) | (safe ? 1 << 7 : 0) |
-                                    (outline << 8) | (cursor ? 1 << 10 : 0));
+  // The chance view's number, 0 for none (as painted: on covered cells only).
+  const int chance = look == CellLook::Covered ? field.chance_view.percent(field.cellIndex(x, y)) + 1 : 0;
+  return static_cast<std::uint32_t>(static_cast<int>(look) | (digit << 3) | (safe ? 1 << 7 : 0) |
+                                    (outline << 8) | (cursor ? 1 << 10 : 0) | (chance << 11));
 }
 
 bool BoardLayer::changedAreas(SDL_Renderer* renderer, GameField& field, std::vector<SDL_Rect>& areas) {
@@ -109,7 +111,7 @@ bool BoardLayer::changedAreas(SDL_Renderer* renderer, GameField& field, std::vec
   if (!valid_ || !(whole == whole_)) {
     whole_ = whole;
     valid_ = true;
-    keys_.assign(static_cast<std::size_t>(field.cell_count), 0xFFFF);
+    keys_.assign(static_cast<std::size_t>(field.cell_count), 0xFFFFFFFF);
     column_counts_.clear();
     row_counts_.clear();
     collectChanges(renderer, field, areas);  // brings the keys and counts up to date
@@ -183,6 +185,7 @@ bool BoardLayer::prepare(SDL_Renderer* renderer) {
 void BoardLayer::collectChanges(SDL_Renderer* renderer, GameField& field, std::vector<SDL_Rect>& areas) {
   LineMargins* margins = field.lineMargins();
   const std::vector<char> safe = field.safeMarks();
+  field.chance_view.refresh(field);
   const int rows = field.rows;
   for (int x = 1; x <= field.columnsOnBoard(); ++x) {
     for (int y = 1; y <= rows; ++y) {
@@ -190,7 +193,7 @@ void BoardLayer::collectChanges(SDL_Renderer* renderer, GameField& field, std::v
         continue;
       }
       const std::size_t index = field.cellIndex(x, y);
-      const std::uint16_t key = cellKey(field, x, y, !safe.empty() && safe[index] != 0);
+      const std::uint32_t key = cellKey(field, x, y, !safe.empty() && safe[index] != 0);
       if (key != keys_[index]) {
         keys_[index] = key;
         areas.push_back(field.cellReach(x, y));

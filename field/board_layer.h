@@ -53,7 +53,7 @@ class BoardLayer {
 
  private:
   // What a cell shows, in one number: two cells with equal keys draw the same pixels.
-  static std::uint16_t cellKey(const GameField& field, int x, int y, bool safe_mark);
+  static std::uint32_t cellKey(const GameField& field, int x, int y, bool safe_mark);
   // Everything else the picture depends on; a change repaints the whole picture.
   struct Whole {
     SDL_Renderer* renderer = nullptr;
@@ -76,7 +76,7 @@ class BoardLayer {
   Whole whole_;
   bool valid_ = false;  // keys_ and the counts describe the last picture painted
   int factor_ = 0;
-  std::vector<std::uint16_t> keys_;  // per cell record, as last painted
+  std::vector<std::uint32_t> keys_;  // per cell record, as last painted
   std::vector<int> column_counts_;   // the square board's counts as last painted
   std::vector<int> row_counts_;
 };

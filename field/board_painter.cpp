@@ -112,6 +112,9 @@ void GameField::paintCell(SDL_Renderer* renderer, int x, int y, const SDL_Rect* 
   if (edges) {
     paintEdges(renderer, x, y);
   }
+  if (look == CellLook::Covered) {
+    paintChance(renderer, x, y, chance_view.percent(cellIndex(x, y)));
+  }
   if (const CellOutline outline = cellOutline(x, y); outline != CellOutline::None) {
     paintOutline(renderer, x, y, outline);
   }
@@ -181,6 +184,7 @@ void GameField::paintCells(SDL_Renderer* renderer, const SDL_Rect* clip, const s
     return;
   }
   packBoardImages(renderer);
+  chance_view.refresh(*this);
   // The cells whose uncovered rectangles can meet the clip, a lowered column's included.
   const BoardGeometry& g = geometry_;
   const int left = g.first_corner.x + g.uncovered.x;

@@ -169,6 +169,9 @@ class GameField : public GenericField {
   // The keyboard cursor: a black ring at the cell's very edge and a yellow one inside it, colours
   // no cell look and no other outline uses, readable on light and dark cells alike.
   void paintCursor(SDL_Renderer* renderer, int x, int y);
+  // The chance view's number on cell (x, y), centred on its covered shape; nothing for a negative
+  // percent (chance_painter.cpp).
+  void paintChance(SDL_Renderer* renderer, int x, int y, int percent);
   // One pixel wide, along the outline's corners moved `inset` pixels towards the cell's middle
   // (outwards when negative), in the colour set last.
   void paintRing(SDL_Renderer* renderer, int x, int y, int inset);
@@ -184,6 +187,9 @@ class GameField : public GenericField {
   std::uint64_t packed_version_ = 0;  // images_version when packBoardImages last ran
   SDL_Renderer* packed_renderer_ = nullptr;
 };
+
+// The chance view's colour for a percent: green at 0, through dark amber, to red at 100.
+SDL_Color chanceColour(int percent);
 
 // Creates the field's first `count` digit images ("digit1.png" ..), dropping the ones before.
 void loadDigitImages(GameField& field, SDL_Renderer* renderer, int count, bool want_double);

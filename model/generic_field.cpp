@@ -54,6 +54,7 @@ void GenericField::startNewGame(int new_level, int new_density, bool new_qmarks,
   elapsed_seconds = 0;
   face_state = Normal;
   helped = false;
+  chance_view.turnOff();
   pending_cells.clear();
   empty_rows_option = new_empty_rows_option;
   distribution = new_distribution;

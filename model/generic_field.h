@@ -5,6 +5,7 @@
 #include "model/app_event.h"
 #include "model/board_grid.h"
 #include "model/cell.h"
+#include "model/chance_view.h"
 #include "model/solver.h"
 
 #include <cstdint>
@@ -212,6 +213,7 @@ class GenericField {
   CellPos hint_cell{};              // the hint's cell until the next move; (0, 0) for none
   bool hint_guess = false;          // the hint is the safest guess, not a certainly safe cell
   double hint_chance = 0;           // the hint's chance of a mine when it is a guess
+  ChanceView chance_view;           // the chances written on the cells; off at each new game
   CellPos cursor{};                 // the keyboard's cell; (0, 0) while hidden
   std::set<CellPos> pending_cells;  // opened numbers the auto-flag pass has not resolved yet
   int columns = 0;  // square board: columns; hexagonal board: column pairs (columnsOnBoard counts columns)

@@ -105,6 +105,37 @@ crop_around() {  # x y output
   convert "$SHOT" -crop "224x192+$(((BOARD_X + CELL * ($1 - 4)) * 2))+$(((BOARD_Y + CELL * ($2 - 2)) * 2))" +repage "$3"
 }
 right_click_cell() { click_at "$win" 3 $(cell_point "$1" "$2"); }
+# The board part of a screenshot (the header's clock ticks on), as a signature.
+board_signature() { convert "$1" -chop 0x110 "$WORK/board_part.png" && shot_signature "$WORK/board_part.png"; }
+board_differs_from() {  # screenshot
+  shot
+  [ "$(board_signature "$SHOT")" != "$(board_signature "$1")" ] || { echo "the board has not changed"; return 1; }
+}
+board_same_as() {  # screenshot
+  shot
+  [ "$(board_signature "$SHOT")" = "$(board_signature "$1")" ] || { echo "the board still differs"; return 1; }
+}
+refusals() { grep -c "Chances not computed" "$WORK/stdout" || true; }
+chances_or_refusal() {  # refusals-before
+  [ "$(refusals)" -gt "$1" ] || board_differs_from "$WORK/before_chances.png"
+}
+# The key G writes the chances on the covered cells: the picture, then G again and the board as
+# before. False, with no picture, where the game says the chances were not computed (on the square
+# board the row and column counts put many positions past the count's bound).
+chance_picture() {  # output
+  [ -e "$1" ] && return 0
+  cp "$SHOT" "$WORK/before_chances.png"
+  local before
+  before="$(refusals)"
+  xdotool key --window "$win" g
+  wait_for "the chances on the board, or the game's word that it has none" chances_or_refusal "$before"
+  local refused=0
+  [ "$(refusals)" -gt "$before" ] && refused=1
+  [ "$refused" = 1 ] || wait_frame "$win" "$1"
+  xdotool key --window "$win" g
+  wait_for "the chances gone" board_same_as "$WORK/before_chances.png"
+  [ "$refused" = 0 ]
+}
 
 # ---- The square board: one game lost to find the mines, then one played for the pictures. ----
 write_config "auto = 0" "easy_start = 1" "qmarks = 1"
@@ -194,6 +225,27 @@ click_at "$win" 1 "${GEAR[@]}"
 wait_for "the board before the losing move" review_shown
 wait_frame "$win" "$OUT/review.png"
 echo "lost: the mine at ($bx, $by)"
+
+# The chances: the counts beside the lines tie every covered cell to the others, so on most positions
+# of a full board the count gives up. A new game of the same mines is played on, safe cells in reading
+# order, until the chances come.
+click_at "$win" 1 "${FACE[@]}"
+wait_for "a fresh board" closed_count_is 200
+click_at "$win" 1 $(cell_point 10 5)
+wait_for "area opened by the first click" area_open
+rm -f "$OUT/chances.png"
+for _ in $(seq 1 30); do
+  chance_picture "$OUT/chances.png" && break
+  for _ in 1 2 3 4 5; do
+    next="$(for c in $(closed_now); do echo " $MINES " | grep -q " $c " || { echo "$c"; break; }; done)"
+    [ -n "$next" ] || break
+    before="$(closed_now | wc -w)"
+    click_at "$win" 1 $(cell_point "${next%,*}" "${next#*,}")
+    wait_for "the effect of a click on $next" moved_on "$before"
+  done
+done
+[ -e "$OUT/chances.png" ] || fail "the chances were never computed on the square board"
+echo "chances: $(closed_now | wc -w) cells still covered"
 close_window "$win"
 wait_exit
 
@@ -218,6 +270,9 @@ click_at "$win" 1 332 282  # cell (10, 5)
 wait_for "area opened on the hexagonal board" hex_changed
 wait_for "the clock at 3" time_at_least_hex
 wait_frame "$win" "$OUT/hex.png"
+cp "$OUT/hex.png" "$SHOT"
+rm -f "$OUT/hex_chances.png"
+chance_picture "$OUT/hex_chances.png" || fail "the chances were not computed on the hexagonal board"
 close_window "$win"
 wait_exit
 echo "pictures written to $OUT"
