@@ -77,9 +77,7 @@ class ChancePixels : public ::testing::TestWithParam<std::tuple<bool, int>> {
 TEST_P(ChancePixels, CoveredCellsCarryTheirPercentInItsColourAndNothingElseChanges) {
   const bool hex = std::get<0>(GetParam());
   const int scale = std::get<1>(GetParam());
-  const SDL_Point size = hex ? logicalSize(true, 12, 10)
-                             : SDL_Point{16 * static_cast<int>(kSquare[0].size()) + 40,
-                                         16 * static_cast<int>(kSquare.size()) + 83};
+  const SDL_Point size = hex ? logicalSize(true, 12, 10) : windowFor(kSquare);
   HeadlessRenderer screen(size.x * scale, size.y * scale);
   ASSERT_NE(screen.renderer(), nullptr);
   ASSERT_EQ(SDL_RenderSetLogicalSize(screen.renderer(), size.x, size.y), 0);

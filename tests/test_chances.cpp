@@ -40,6 +40,20 @@ std::string describe(const BoardView& v) {
   return s;
 }
 
+// Whether every open number of the view counts exactly the mines `mine` puts around it.
+bool numbersFit(const BoardView& v, const std::vector<char>& mine) {
+  CellPos around[8];
+  for (int x = 1; x <= v.columns; ++x) {
+    for (int y = 1; y <= v.rows; ++y) {
+      if (v.at(x, y).kind != SeenCell::Open) continue;
+      int n = 0;
+      for (int k = v.neighbours(x, y, around); k-- > 0;) n += mine[v.index(around[k].x, around[k].y)];
+      if (n != v.at(x, y).number) return false;
+    }
+  }
+  return true;
+}
+
 // The chances by definition: every layout of the covered cells tried one by one, the ones that
 // agree with everything the view shows counted.
 std::vector<double> chancesByEveryLayout(const BoardView& v, std::uint64_t& layouts) {
@@ -51,19 +65,10 @@ std::vector<double> chancesByEveryLayout(const BoardView& v, std::uint64_t& layo
   std::vector<char> mine(v.cells.size(), 0);
   std::vector<std::uint64_t> with_mine(covered.size(), 0);
   layouts = 0;
-  CellPos around[8];
   for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << covered.size()); ++bits) {
     if (__builtin_popcountll(bits) != v.total_mines) continue;
     for (std::size_t i = 0; i < covered.size(); ++i) mine[covered[i]] = (bits >> i) & 1;
-    bool fits = true;
-    for (int x = 1; x <= v.columns && fits; ++x) {
-      for (int y = 1; y <= v.rows && fits; ++y) {
-        if (v.at(x, y).kind != SeenCell::Open) continue;
-        int n = 0;
-        for (int k = v.neighbours(x, y, around); k-- > 0;) n += mine[v.index(around[k].x, around[k].y)];
-        fits = n == v.at(x, y).number;
-      }
-    }
+    bool fits = numbersFit(v, mine);
     for (int pass = 0; pass < 2 && fits && v.shape == BoardShape::Square; ++pass) {
       const bool column = pass == 0;
       for (int i = 1; i <= (column ? v.columns : v.rows) && fits; ++i) {
@@ -260,15 +265,7 @@ TEST(MineChances, WeighTheUnseenCellsByBinomialsOnTheLargestBoards) {
       const double u = static_cast<double>(unseen.size());
       for (std::uint32_t bits = 0; bits < (1u << edge.size()); ++bits) {
         for (std::size_t i = 0; i < edge.size(); ++i) mine[edge[i]] = (bits >> i) & 1;
-        bool fits = true;
-        for (int x = 1; x <= v.columns && fits; ++x) {
-          for (int y = 1; y <= v.rows && fits; ++y) {
-            if (v.at(x, y).kind != SeenCell::Open) continue;
-            int n = 0;
-            for (int k = v.neighbours(x, y, around); k-- > 0;) n += mine[v.index(around[k].x, around[k].y)];
-            fits = n == v.at(x, y).number;
-          }
-        }
+        bool fits = numbersFit(v, mine);
         const double r = v.total_mines - __builtin_popcount(bits);
         if (!fits || r < 0 || r > u) continue;
         log_weight.push_back(std::lgamma(u + 1) - std::lgamma(r + 1) - std::lgamma(u - r + 1));

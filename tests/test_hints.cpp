@@ -336,9 +336,7 @@ TEST_P(OutlinePixels, HintAndForcedGuessFollowTheCellsShape) {
   // whose counts beside the lines fit two layouts, on the hexagonal board any, as only the mine
   // total is known.
   const BoardText square_board = {"*..*", ".*..", "*..*", "..*."};
-  const SDL_Point size = hex ? logicalSize(true, 12, 10)
-                             : SDL_Point{16 * static_cast<int>(square_board[0].size()) + 40,
-                                         16 * static_cast<int>(square_board.size()) + 83};
+  const SDL_Point size = hex ? logicalSize(true, 12, 10) : windowFor(square_board);
   HeadlessRenderer screen(size.x * scale, size.y * scale);
   ASSERT_NE(screen.renderer(), nullptr);
   ASSERT_EQ(SDL_RenderSetLogicalSize(screen.renderer(), size.x, size.y), 0);

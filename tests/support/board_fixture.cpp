@@ -3,10 +3,15 @@
 
 namespace orlvane::test {
 
-std::unique_ptr<SquareGameField> makeBoard(const BoardText& text, Uint32 event_type, SDL_Renderer* renderer) {
+SDL_Point windowFor(const BoardText& text) {
   const int h = static_cast<int>(text.size());
   const int w = h == 0 ? 0 : static_cast<int>(text[0].size());
-  auto field = std::make_unique<SquareGameField>(16 * w + 40, 16 * h + 83, event_type, renderer, false);
+  return SDL_Point{16 * w + 40, 16 * h + 83};
+}
+
+std::unique_ptr<SquareGameField> makeBoard(const BoardText& text, Uint32 event_type, SDL_Renderer* renderer) {
+  const SDL_Point window = windowFor(text);
+  auto field = std::make_unique<SquareGameField>(window.x, window.y, event_type, renderer, false);
   layBoard(*field, text);
   return field;
 }

@@ -10,7 +10,10 @@
 
 namespace orlvane::test {
 
-// A field of the text's size (window 16w+40 by 16h+83), laid with layBoard.
+// The window the game builds for a square board of the text's size: 16w+40 by 16h+83.
+SDL_Point windowFor(const BoardText& text);
+
+// A field of the text's size in that window, laid with layBoard.
 std::unique_ptr<SquareGameField> makeBoard(const BoardText& text, Uint32 event_type = 0,
                                            SDL_Renderer* renderer = nullptr);
 
