@@ -7,6 +7,7 @@
 #include "field/square_field.h"
 #include "support/app_fixture.h"
 #include "support/board_fixture.h"
+#include "support/board_params.h"
 #include "support/sdl_env.h"
 
 #include <SDL_image.h>
@@ -153,12 +154,7 @@ TEST_P(ChancePixels, CoveredCellsCarryTheirPercentInItsColourAndNothingElseChang
   EXPECT_TRUE(field->helped);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBoardsBothScales, ChancePixels,
-                         ::testing::Combine(::testing::Bool(), ::testing::Values(1, 2)),
-                         [](const ::testing::TestParamInfo<std::tuple<bool, int>>& info) {
-                           return std::string(std::get<0>(info.param) ? "Hex" : "Square") + "Scale" +
-                                  std::to_string(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(BothBoardsBothScales, ChancePixels, bothBoardsBothScales(), boardAndScaleName);
 
 TEST(ChanceView, RunsFromGreenThroughAmberToRed) {
   const SDL_Color safe = chanceColour(0), even = chanceColour(50), mine = chanceColour(100);

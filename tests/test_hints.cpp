@@ -8,6 +8,7 @@
 #include "model/solver.h"
 #include "support/app_fixture.h"
 #include "support/board_fixture.h"
+#include "support/board_params.h"
 #include "support/sdl_env.h"
 
 #include <SDL_image.h>
@@ -398,12 +399,7 @@ TEST_P(OutlinePixels, HintAndForcedGuessFollowTheCellsShape) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBoardsBothScales, OutlinePixels,
-                         ::testing::Combine(::testing::Bool(), ::testing::Values(1, 2)),
-                         [](const ::testing::TestParamInfo<std::tuple<bool, int>>& info) {
-                           return std::string(std::get<0>(info.param) ? "Hex" : "Square") + "Scale" +
-                                  std::to_string(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(BothBoardsBothScales, OutlinePixels, bothBoardsBothScales(), boardAndScaleName);
 
 // The key in the running game: the outline reaches the window through the kept board picture,
 // and goes with the next move; with no certain cell the face says so, and comes back.
