@@ -66,12 +66,7 @@ class ChancePixels : public ::testing::TestWithParam<std::tuple<bool, int>> {
   void TearDown() override { IMG_Quit(); }
 
   static std::vector<Uint32> draw(HeadlessRenderer& screen, GameField& field, int scale) {
-    const SDL_Rect all{0, 0, field.width * scale, field.height * scale};
-    const SDL_Rect clip{0, 0, field.width, field.height};
-    SDL_SetRenderDrawColor(screen.renderer(), 30, 60, 90, 255);
-    SDL_RenderClear(screen.renderer());
-    field.drawBoard(screen.renderer(), &clip);
-    return screen.readPixels(&all);
+    return drawBoardPixels(screen, field, scale);
   }
 };
 

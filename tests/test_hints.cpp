@@ -292,13 +292,8 @@ class OutlinePixels : public ::testing::TestWithParam<std::tuple<bool, int>> {
   void SetUp() override { ASSERT_NE(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG, 0) << IMG_GetError(); }
   void TearDown() override { IMG_Quit(); }
 
-  std::vector<Uint32> draw(HeadlessRenderer& screen, GameField& field, int scale) {
-    const SDL_Rect all{0, 0, field.width * scale, field.height * scale};
-    const SDL_Rect clip{0, 0, field.width, field.height};
-    SDL_SetRenderDrawColor(screen.renderer(), 30, 60, 90, 255);
-    SDL_RenderClear(screen.renderer());
-    field.drawBoard(screen.renderer(), &clip);
-    return screen.readPixels(&all);
+  static std::vector<Uint32> draw(HeadlessRenderer& screen, GameField& field, int scale) {
+    return drawBoardPixels(screen, field, scale);
   }
 
   // The bounding box, in the scale's pixels relative to the corner of `cell`, of the pixels where

@@ -16,6 +16,15 @@ std::unique_ptr<SquareGameField> makeBoard(const BoardText& text, Uint32 event_t
   return field;
 }
 
+std::vector<Uint32> drawBoardPixels(HeadlessRenderer& screen, GameField& field, int scale) {
+  const SDL_Rect all{0, 0, field.width * scale, field.height * scale};
+  const SDL_Rect clip{0, 0, field.width, field.height};
+  SDL_SetRenderDrawColor(screen.renderer(), 30, 60, 90, 255);
+  SDL_RenderClear(screen.renderer());
+  field.drawBoard(screen.renderer(), &clip);
+  return screen.readPixels(&all);
+}
+
 SDL_Point cellCentre(const SquareGameField& field, int x, int y) {
   return SDL_Point{field.origin_x + 16 * (x - 1) + 8, field.origin_y + 16 * (y - 1) + 8};
 }
