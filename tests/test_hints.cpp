@@ -214,7 +214,11 @@ TEST(LossReview, OutlinesTheCellsThatWereCertainlySafeOrTheForcedGuess) {
     const CellSet safest = outlined(CellOutline::Guess);
     // A guess safer than the losing one is always outlined; an equal one may be the losing cell.
     const bool safer_exists = c.losing == CellPos{3, 3};
-    EXPECT_EQ(safest.size(), safer_exists ? 1u : safest.size() <= 1 ? safest.size() : 1u);
+    if (safer_exists) {
+      EXPECT_EQ(safest.size(), 1u);
+    } else {
+      EXPECT_LE(safest.size(), 1u);
+    }
     for (const CellPos& p : safest) {
       EXPECT_NE(p, c.losing);
       EXPECT_FALSE(p == (CellPos{3, 3}) && c.board == kFiftyFifty) << "a certain mine is no guess";
