@@ -16,6 +16,8 @@ enum AppEvent : std::int32_t {
   StateChanged = 5,
   // A no-guess deal ran out of time and dealt a board that may need a guess.
   DealMayNeedGuess = 6,
+  // A moment after the main window lost the keyboard: pause when it went to another program.
+  FocusCheck = 7,
 };
 
 }  // namespace orlvane

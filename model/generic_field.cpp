@@ -52,8 +52,11 @@ void GenericField::startNewGame(int new_level, int new_density, bool new_qmarks,
   won = false;
   clock_running = false;
   elapsed_seconds = 0;
+  elapsed_ms = 0;
+  clicks = 0;
   face_state = Normal;
   helped = false;
+  paused = false;
   chance_view.turnOff();
   pending_cells.clear();
   empty_rows_option = new_empty_rows_option;
@@ -172,6 +175,7 @@ void GenericField::openCell(int x, int y) {
     }
     clock_running = true;
   }
+  ++clicks;
   takeSnapshot();
   if (openStep(x, y, true) == StepResult::Safe) {
     autoOpenCompletedLines();
@@ -198,6 +202,7 @@ void GenericField::toggleMark(int x, int y) {
     return;
   }
   takeSnapshot();
+  ++clicks;
   Cell& c = cell(x, y);
   switch (c.state) {
     case Closed:
@@ -341,6 +346,12 @@ void GenericField::releaseChord() {
     if (misplaced_flag) {
       game_over = true;
     }
+    // A chord that opens nothing (every neighbour flagged or open) changes nothing either.
+    if (misplaced_flag || std::any_of(around.begin(), around.end(), [&](const CellPos& p) {
+          return isInside(p.x, p.y) && isOpenable(cell(p.x, p.y));
+        })) {
+      ++clicks;
+    }
     for (const CellPos& p : around) {
       chordOpenCell(p.x, p.y);
     }
@@ -363,7 +374,7 @@ void GenericField::flagAllMines() {
 }
 
 bool GenericField::acceptsInput() const {
-  return !game_over && (!backup_game_over || clock_running || won);
+  return !paused && !game_over && (!backup_game_over || clock_running || won);
 }
 
 void GenericField::releasePressedCell(int x, int y) {
@@ -405,6 +416,9 @@ void GenericField::setChordHighlight(int x, int y) {
 }
 
 CellLook GenericField::cellLook(int x, int y) const {
+  if (paused) {
+    return CellLook::Covered;
+  }
   const Cell& c = cell(x, y);
   // Marked cells stay up under a held button: the press would not open them.
   if (c.state == Closed &&

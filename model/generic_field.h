@@ -7,6 +7,7 @@
 #include "model/cell.h"
 #include "model/chance_view.h"
 #include "model/solver.h"
+#include "model/three_bv.h"
 
 #include <cstdint>
 #include <functional>
@@ -113,6 +114,8 @@ class GenericField {
   // The outline over the cell (x, y) now: the hint's while the game goes on, the loss review's on
   // the board before the losing move.
   CellOutline cellOutline(int x, int y) const;
+  // The chance view's percent shown on (x, y), -1 for none: only covered cells show one.
+  int shownChance(int x, int y) const;
   // Outlines, until the next move, one covered cell the player can prove safe from what the board
   // shows, one beside the open area where there is such a cell, and marks the game as helped.
   // Where no cell is certainly safe, it outlines the safest guess instead (hint_guess, with its
@@ -122,6 +125,9 @@ class GenericField {
   // The review's judgement of the losing move, once the board before it has been shown: whether a
   // cell was certainly safe, or how the guess compared with the safest; empty when the solver or
   // the chances were cut short.
+  // The layout's 3BV and how much of it is open; a game in play has no final layout before its
+  // first click.
+  ThreeBV boardThreeBV() const;
   const std::string& reviewVerdict() const { return review_verdict_; }
 
   // What the player sees of the game: numbers of open cells, flags as covered cells, the counter
@@ -185,9 +191,11 @@ class GenericField {
 
   bool game_over = false;
   bool won = false;
-  int elapsed_seconds = 0;  // written by the application's clock; never read here
-  int safe_cells_left = 0;  // mine-free cells not yet Open; 0 wins
-  int mines_left = 0;       // mines minus flags; may go negative
+  int elapsed_seconds = 0;      // written by the application's clock; never read here
+  std::int64_t elapsed_ms = 0;  // the game's time when it ended, pauses left out; written likewise
+  int clicks = 0;               // presses that changed the board or the flags (left, right, chord)
+  int safe_cells_left = 0;      // mine-free cells not yet Open; 0 wins
+  int mines_left = 0;           // mines minus flags; may go negative
   bool left_press_pending = false;
   bool chord_press_pending = false;
   int highlight_x = -1;  // centre of the chord highlight, -1 when none
@@ -210,6 +218,9 @@ class GenericField {
   bool no_guess = false;
   // A hint was shown in this game: records must not count it as a game played unaided.
   bool helped = false;
+  // A paused game shows every cell covered, without marks, outlines or chances, and takes no move
+  // until it resumes.
+  bool paused = false;
   CellPos hint_cell{};              // the hint's cell until the next move; (0, 0) for none
   bool hint_guess = false;          // the hint is the safest guess, not a certainly safe cell
   double hint_chance = 0;           // the hint's chance of a mine when it is a guess

@@ -88,6 +88,9 @@ void GenericField::findReviewOutlines() {
 }
 
 CellOutline GenericField::cellOutline(int x, int y) const {
+  if (paused) {
+    return CellOutline::None;
+  }
   if (!game_over && backup_game_over) {
     const std::size_t i = cellIndex(x, y);
     return i < review_outlines_.size() ? review_outlines_[i] : CellOutline::None;
@@ -96,6 +99,10 @@ CellOutline GenericField::cellOutline(int x, int y) const {
     return CellOutline::None;
   }
   return hint_guess ? CellOutline::Guess : CellOutline::Safe;
+}
+
+int GenericField::shownChance(int x, int y) const {
+  return cellLook(x, y) == CellLook::Covered && !paused ? chance_view.percent(cellIndex(x, y)) : -1;
 }
 
 bool GenericField::showHint() {

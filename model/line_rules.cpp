@@ -86,7 +86,7 @@ std::vector<char> GenericField::safeMarks() const {
     return {};
   }
   std::vector<char> safe(static_cast<std::size_t>(cell_count), 0);
-  if (empty_rows_option == 0 && !layoutProvisional()) {
+  if (empty_rows_option == 0 && !layoutProvisional() && !paused) {
     for (const CellPos& p : completedLineCells()) {
       safe[cellIndex(p.x, p.y)] = 1;
     }
