@@ -25,6 +25,8 @@ struct GameSettings {
   std::int32_t distribution = 0;       // 0 uniform, 1 a mine in each row and column, 2 either
   // Lay the mines at the first click so that logic alone clears the board.
   bool no_guess = false;
+  // A started game pauses when the main window loses the keyboard to another program.
+  bool pause_on_focus_loss = true;
 };
 
 }  // namespace orlvane

@@ -42,7 +42,7 @@ struct Key {
 };
 
 // clang-format off
-const std::array<Key, 15> kKeys{{
+const std::array<Key, 16> kKeys{{
     {"hex", &GameSettings::hex, false, false, "Hexagons (default no)", 0},
     {"level", &GameSettings::level, 0, 0, "Level ", 1, 0, 2, "Invalid level: ", true},
     {"auto", &GameSettings::auto_flags, true, true, "Auto marks", 5},
@@ -58,6 +58,7 @@ const std::array<Key, 15> kKeys{{
     {"sound", &GameSettings::sound, 64, 64, "Sound volume ", 9, 0, 128, "Invalid sound volume: ", true},
     {"scale", &GameSettings::scale, true, true, "Scale screen 2x", 4},
     {"no_guess", &GameSettings::no_guess, false, false, "No guessing", 14},
+    {"pause_on_focus_loss", &GameSettings::pause_on_focus_loss, true, true, "Pause when the window loses focus", 15},
 }};
 // clang-format on
 

@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orlvane {
@@ -18,7 +20,7 @@ constexpr const char* kRecordsFileName = "orlvane-records.ini";
 constexpr std::size_t kBestTimesKept = 10;
 // Bounds of what the file may say: a hand-edited file cannot make a count overflow when it grows.
 constexpr std::uint64_t kMaxCount = 999999999999ULL;
-constexpr int kMaxSeconds = 99999;
+constexpr std::int64_t kMaxMs = 99999999;  // 99,999 seconds
 
 // What the player must solve: two games of one kind are races on the same terms. The looks
 // (question marks, chording, scale, colour, sound) do not change the puzzle and are left out. The
@@ -41,18 +43,23 @@ struct GameKind {
 // field the board reads, so that no two kinds share a table and no board splits over one it ignores.
 std::string kindKey(const GameKind& kind);
 
+// The kind a section name of this version names; none for a name it would not write.
+std::optional<GameKind> kindFromKey(std::string_view key);
+
 // The name this version gives the kind that a section of an older file names: the hexagonal board's
 // old names (its column pairs for its width, and the square board's two rules) become today's;
 // every other name is returned as it is.
 std::string currentKindKey(std::string_view key);
 
 struct BestTime {
-  int seconds = 0;
+  std::int64_t ms = 0;
   std::string date;  // ISO, local: "2026-12-17"
+  int three_bv = 0;  // the layout's 3BV; 0 in a time kept from before 3BV was counted
+  int clicks = 0;    // the clicks that changed the board or the flags, with three_bv
 };
 
-// Whether `a` ranks before `b`: the faster time, and of equal times the earlier date (the first to
-// reach a time keeps its place; a later equal time goes below it).
+// Whether `a` ranks before `b`: the faster time to the hundredth, and of equal times the earlier date
+// (the first to reach a time keeps its place; a later equal time goes below it).
 bool ranksBefore(const BestTime& a, const BestTime& b);
 
 struct KindRecords {
@@ -61,6 +68,7 @@ struct KindRecords {
   std::uint64_t won = 0;
   std::uint64_t streak = 0;  // wins in a row up to the last game
   std::uint64_t best_streak = 0;
+  std::string last_played;  // local "2026-12-18T09:30:00" of the last game recorded; empty in older files
   std::vector<std::string> other_lines;  // lines of this section this version does not know, kept
 
   // The place (1 .. kBestTimesKept) `time` would take, or 0 when it would not enter the table.
@@ -94,12 +102,17 @@ class RecordBook {
 
   // Null for a kind with no records.
   const KindRecords* find(const std::string& key) const;
+  // Every kind with records, the last played first; kinds never dated (older files) after them,
+  // in the order of their names.
+  std::vector<std::pair<std::string, const KindRecords*>> recentKinds() const;
 
   // A won game: played, won and the streaks move; the time enters the table when `timed` and it
   // ranks among the best ten. Returns its place (1 .. kBestTimesKept), or 0.
-  std::size_t recordWin(const std::string& key, const BestTime& time, bool timed);
+  // `when` is the local date and time the game ended, for recentKinds.
+  std::size_t recordWin(const std::string& key, const BestTime& time, bool timed,
+                        const std::string& when = {});
   // A lost (or abandoned) game: played, and the streak ends.
-  void recordLoss(const std::string& key);
+  void recordLoss(const std::string& key, const std::string& when = {});
   // Forgets a kind's times and counts; its unknown lines stay.
   void reset(const std::string& key);
 
@@ -117,6 +130,8 @@ std::string recordsFilePath();
 
 // Today's local date, ISO.
 std::string todayIsoDate();
+// The local date and time now, "2026-12-18T09:30:00".
+std::string nowIsoDateTime();
 
 // Reads the records file at `path`: a missing one reads as empty; bad lines are reported on standard
 // error, each once with its number. `damaged` (when given) tells whether the file had lines that

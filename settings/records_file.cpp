@@ -5,7 +5,12 @@
 //   won = 5
 //   streak = 2
 //   best_streak = 3
-//   time = 87 2026-12-17
+//   last_played = 2026-12-18T09:30:00
+//   time = 87.125 2026-12-18 3bv=131 clicks=170
+//   time = 90 2026-12-17
+//
+// A time is in seconds to the millisecond, with the layout's 3BV and the clicks; a time from before
+// those were kept has whole seconds alone, and is read and written back as it is.
 //
 // A hexagonal kind names the columns the board shows and none of the square board's two rules:
 // "[hexagonal 19x10 mines=33 easy_start=1 no_guess=0 auto_flags=0]". Older files named it otherwise;
@@ -20,6 +25,7 @@
 #include "settings/options.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <exception>
 #include <iostream>
@@ -64,17 +70,67 @@ bool parseDate(std::string_view s) {
   return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
-// "SECONDS DATE".
+// "2026-12-18T09:30:00".
+bool parseDateTime(std::string_view s) {
+  if (s.size() != 19 || s[10] != 'T' || s[13] != ':' || s[16] != ':' || !parseDate(s.substr(0, 10)))
+    return false;
+  std::uint64_t hour = 0;
+  std::uint64_t minute = 0;
+  std::uint64_t second = 0;
+  return parseCount(s.substr(11, 2), 23, hour) && parseCount(s.substr(14, 2), 59, minute) &&
+         parseCount(s.substr(17, 2), 60, second);
+}
+
+// Blank-separated fields.
+std::vector<std::string_view> fieldsOf(std::string_view s) {
+  std::vector<std::string_view> out;
+  for (;;) {
+    s = trim(s);
+    if (s.empty()) return out;
+    const std::size_t blank = s.find_first_of(" \t");
+    out.push_back(s.substr(0, blank));
+    if (blank == std::string_view::npos) return out;
+    s.remove_prefix(blank);
+  }
+}
+
+// "SECONDS DATE" (whole seconds, as older versions wrote) or "SECONDS.MMM DATE 3bv=N clicks=N".
 bool parseTime(std::string_view s, BestTime& out) {
-  const std::size_t blank = s.find_first_of(" \t");
-  if (blank == std::string_view::npos) return false;
+  const std::vector<std::string_view> f = fieldsOf(s);
+  if (f.size() != 2 && f.size() != 4) return false;
+  const std::size_t point = f[0].find('.');
   std::uint64_t seconds = 0;
-  if (!parseCount(s.substr(0, blank), kMaxSeconds, seconds)) return false;
-  const std::string_view date = trim(s.substr(blank));
-  if (!parseDate(date)) return false;
-  out.seconds = static_cast<int>(seconds);
-  out.date = std::string(date);
+  std::uint64_t thousandths = 0;
+  if (!parseCount(f[0].substr(0, point), static_cast<std::uint64_t>(kMaxMs / 1000), seconds)) return false;
+  if (point != std::string_view::npos &&
+      (f.size() == 2 || f[0].size() - point != 4 || !parseCount(f[0].substr(point + 1), 999, thousandths))) {
+    return false;  // thousandths come with the figures, as this version writes them
+  }
+  if (!parseDate(f[1])) return false;
+  std::uint64_t three_bv = 0;
+  std::uint64_t clicks = 0;
+  if (f.size() == 4) {
+    constexpr std::uint64_t kMaxFigure = 99999;  // past any board's 3BV, and any sane game's clicks
+    const auto named = [](std::string_view field, std::string_view name, std::uint64_t& value) {
+      return field.substr(0, name.size()) == name && parseCount(field.substr(name.size()), kMaxFigure, value);
+    };
+    if (!named(f[2], "3bv=", three_bv) || three_bv == 0 || !named(f[3], "clicks=", clicks)) return false;
+  }
+  out.ms = static_cast<std::int64_t>(seconds * 1000 + thousandths);
+  out.date = std::string(f[1]);
+  out.three_bv = static_cast<int>(three_bv);
+  out.clicks = static_cast<int>(clicks);
   return true;
+}
+
+std::string timeText(const BestTime& t) {
+  if (t.three_bv == 0 && t.ms % 1000 == 0)
+    return std::to_string(t.ms / 1000) + " " + t.date;  // as it was read
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%lld.%03lld", static_cast<long long>(t.ms / 1000),
+                static_cast<long long>(t.ms % 1000));
+  return std::string(seconds) + " " + t.date + " 3bv=" + std::to_string(t.three_bv) +
+         " clicks=" + std::to_string(t.clicks);
 }
 
 bool validKey(std::string_view key) {
@@ -117,6 +173,43 @@ std::string kindKey(const GameKind& kind) {
            " lines=" + std::to_string(kind.empty_rows_option);
   }
   return key;
+}
+
+std::optional<GameKind> kindFromKey(std::string_view key) {
+  const auto fields = split(key, ' ');
+  GameKind kind;
+  kind.hex = !fields.empty() && fields[0] == "hexagonal";
+  if (fields.size() != (kind.hex ? 6u : 8u) || (!kind.hex && fields[0] != "square")) return std::nullopt;
+  constexpr std::uint64_t kLargest = 9999;
+  std::uint64_t value = 0;
+  std::uint64_t height = 0;
+  const std::size_t times = fields[1].find('x');
+  if (times == std::string_view::npos || !parseCount(fields[1].substr(0, times), kLargest, value) ||
+      !parseCount(fields[1].substr(times + 1), kLargest, height)) {
+    return std::nullopt;
+  }
+  kind.width = static_cast<int>(value);
+  kind.height = static_cast<int>(height);
+  const auto flag = [&](std::string_view field, std::string_view name, std::uint64_t max) {
+    return field.substr(0, name.size()) == name && parseCount(field.substr(name.size()), max, value);
+  };
+  if (!flag(fields[2], "mines=", kLargest)) return std::nullopt;
+  kind.mines = static_cast<int>(value);
+  if (!flag(fields[3], "easy_start=", 1)) return std::nullopt;
+  kind.easy_start = value != 0;
+  if (!flag(fields[4], "no_guess=", 1)) return std::nullopt;
+  kind.no_guess = value != 0;
+  if (!flag(fields[5], "auto_flags=", 1)) return std::nullopt;
+  kind.auto_flags = value != 0;
+  if (!kind.hex) {
+    if (!flag(fields[6], "distribution=", 2)) return std::nullopt;
+    kind.distribution = static_cast<int>(value);
+    if (!flag(fields[7], "lines=", 2)) return std::nullopt;
+    kind.empty_rows_option = static_cast<int>(value);
+  }
+  // Only the names this version writes: "007x10" or a blank too many names no kind.
+  if (kindKey(kind) != key) return std::nullopt;
+  return kind;
 }
 
 std::string currentKindKey(std::string_view key) {
@@ -209,7 +302,7 @@ RecordBook RecordBook::fromText(std::string_view text, RecordsReadReport* report
     static const char* const kCounts[] = {"played", "won", "streak", "best_streak"};
     const bool is_count = std::find_if(std::begin(kCounts), std::end(kCounts),
                                        [&](const char* c) { return name == c; }) != std::end(kCounts);
-    if (section == nullptr || (!is_count && name != "time")) {
+    if (section == nullptr || (!is_count && name != "time" && name != "last_played")) {
       // A later version's line, or one written by hand: kept as it is, but not without a name.
       if (name.empty()) {
         reject("no name before \"=\" in '" + escapeForMessage(s, kQuoteLimit) + "'");
@@ -218,10 +311,23 @@ RecordBook RecordBook::fromText(std::string_view text, RecordsReadReport* report
       (section ? section->other_lines : book.preamble_).emplace_back(s);
       continue;
     }
+    if (name == "last_played") {
+      if (!parseDateTime(value)) {
+        reject("last_played '" + escapeForMessage(value, kQuoteLimit) + "' is not \"YYYY-MM-DDTHH:MM:SS\"");
+        continue;
+      }
+      if (!seen.insert(name).second) {
+        reject(name + " is given twice; the first stays");
+        continue;
+      }
+      section->last_played = std::string(value);
+      continue;
+    }
     if (name == "time") {
       BestTime time;
       if (!parseTime(value, time)) {
-        reject("the time '" + escapeForMessage(value, kQuoteLimit) + "' is not \"SECONDS YYYY-MM-DD\"");
+        reject("the time '" + escapeForMessage(value, kQuoteLimit) +
+               "' is not \"SECONDS YYYY-MM-DD\" or \"SECONDS.MMM YYYY-MM-DD 3bv=N clicks=N\"");
         continue;
       }
       section->enter(time);  // a time past the tenth is simply not kept
@@ -275,7 +381,8 @@ std::string RecordBook::toText() const {
     out += "won = " + std::to_string(k.won) + "\n";
     out += "streak = " + std::to_string(k.streak) + "\n";
     out += "best_streak = " + std::to_string(k.best_streak) + "\n";
-    for (const BestTime& t : k.best) out += "time = " + std::to_string(t.seconds) + " " + t.date + "\n";
+    if (!k.last_played.empty()) out += "last_played = " + k.last_played + "\n";
+    for (const BestTime& t : k.best) out += "time = " + timeText(t) + "\n";
     for (const std::string& line : k.other_lines) out += line + "\n";
   }
   return out;
@@ -291,6 +398,13 @@ std::string recordsFilePath() {
   const std::string name = kConfigFileName;
   // configFilePath always ends in the settings file's name; only that last part is replaced.
   return config.substr(0, config.size() - name.size()) + kRecordsFileName;
+}
+
+std::string nowIsoDateTime() {
+  const std::tm local = localTime(std::time(nullptr));
+  char text[32];
+  if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local) != 19) return "1970-01-01T00:00:00";
+  return text;
 }
 
 std::string todayIsoDate() {
@@ -333,10 +447,11 @@ std::size_t recordGame(const std::string& path, const std::string& key, bool won
   try {
     RecordBook book = loadRecords(path);
     std::size_t place = 0;
+    const std::string when = nowIsoDateTime();
     if (won) {
-      place = book.recordWin(key, time, timed);
+      place = book.recordWin(key, time, timed, when);
     } else {
-      book.recordLoss(key);
+      book.recordLoss(key, when);
     }
     std::string reason;
     if (!saveRecords(path, book, reason)) {

@@ -9,7 +9,8 @@
 namespace orlvane {
 
 bool ranksBefore(const BestTime& a, const BestTime& b) {
-  if (a.seconds != b.seconds) return a.seconds < b.seconds;
+  // To the hundredth, as the table shows them: a thousandth is no race anyone can see.
+  if (a.ms / 10 != b.ms / 10) return a.ms / 10 < b.ms / 10;
   return a.date < b.date;  // ISO dates order as text
 }
 
@@ -35,6 +36,7 @@ void KindRecords::merge(KindRecords&& from) {
   won = std::min(won + from.won, kMaxCount);
   streak = std::min(streak, from.streak);
   best_streak = std::max(best_streak, from.best_streak);
+  last_played = std::max(last_played, from.last_played);  // ISO date-times order as text
   for (std::string& line : from.other_lines) other_lines.push_back(std::move(line));
 }
 
@@ -43,8 +45,22 @@ const KindRecords* RecordBook::find(const std::string& key) const {
   return it == kinds_.end() ? nullptr : &it->second;
 }
 
-std::size_t RecordBook::recordWin(const std::string& key, const BestTime& time, bool timed) {
+std::vector<std::pair<std::string, const KindRecords*>> RecordBook::recentKinds() const {
+  std::vector<std::pair<std::string, const KindRecords*>> out;
+  for (const auto& [key, k] : kinds_) {
+    if (k.played > 0 || !k.best.empty()) out.emplace_back(key, &k);  // a reset kind is no longer played
+  }
+  // The map is in name order already; a stable sort keeps it among equal dates.
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+    return a.second->last_played > b.second->last_played;
+  });
+  return out;
+}
+
+std::size_t RecordBook::recordWin(const std::string& key, const BestTime& time, bool timed,
+                                  const std::string& when) {
   KindRecords& k = kinds_[key];
+  if (!when.empty()) k.last_played = when;
   k.played = std::min(k.played + 1, kMaxCount);
   k.won = std::min(k.won + 1, kMaxCount);
   k.streak = std::min(k.streak + 1, kMaxCount);
@@ -52,8 +68,9 @@ std::size_t RecordBook::recordWin(const std::string& key, const BestTime& time, 
   return timed ? k.enter(time) : 0;
 }
 
-void RecordBook::recordLoss(const std::string& key) {
+void RecordBook::recordLoss(const std::string& key, const std::string& when) {
   KindRecords& k = kinds_[key];
+  if (!when.empty()) k.last_played = when;
   k.played = std::min(k.played + 1, kMaxCount);
   k.streak = 0;
 }

@@ -22,7 +22,7 @@ using test::writeFile;
 
 std::vector<int> seconds(const KindRecords& k) {
   std::vector<int> out;
-  for (const BestTime& t : k.best) out.push_back(t.seconds);
+  for (const BestTime& t : k.best) out.push_back(static_cast<int>(t.ms / 1000));
   return out;
 }
 
@@ -191,17 +191,23 @@ TEST(RecordsTable, TimesRankFastestFirstAndEqualTimesByDate) {
     std::size_t place;  // 0: stays out
   };
   std::vector<BestTime> full;
-  for (int i = 0; i < 10; ++i) full.push_back({10 + i, "2026-01-01"});
+  for (int i = 0; i < 10; ++i) full.push_back({(10 + i) * 1000, "2026-01-01"});
   const Case cases[] = {
-      {"first time of a kind", {}, {50, "2026-05-05"}, 1},
-      {"faster than all", {{20, "2026-01-01"}, {30, "2026-01-01"}}, {5, "2026-05-05"}, 1},
-      {"between", {{20, "2026-01-01"}, {30, "2026-01-01"}}, {25, "2026-05-05"}, 2},
-      {"equal time, later date: below", {{20, "2026-01-01"}, {30, "2026-01-01"}}, {20, "2026-05-05"}, 2},
-      {"equal time, earlier date: above", {{20, "2026-06-01"}, {30, "2026-01-01"}}, {20, "2026-05-05"}, 1},
-      {"equal time and date: below the one already there", {{20, "2026-05-05"}}, {20, "2026-05-05"}, 2},
-      {"full table, faster than the tenth", full, {18, "2026-05-05"}, 10},
-      {"full table, equal to the tenth on a later day", full, {19, "2026-05-05"}, 0},
-      {"full table, slower than all", full, {100, "2026-05-05"}, 0},
+      {"first time of a kind", {}, {50000, "2026-05-05"}, 1},
+      {"faster than all", {{20000, "2026-01-01"}, {30000, "2026-01-01"}}, {5000, "2026-05-05"}, 1},
+      {"between", {{20000, "2026-01-01"}, {30000, "2026-01-01"}}, {25000, "2026-05-05"}, 2},
+      {"equal time, later date: below",
+       {{20000, "2026-01-01"}, {30000, "2026-01-01"}},
+       {20000, "2026-05-05"},
+       2},
+      {"equal time, earlier date: above",
+       {{20000, "2026-06-01"}, {30000, "2026-01-01"}},
+       {20000, "2026-05-05"},
+       1},
+      {"equal time and date: below the one already there", {{20000, "2026-05-05"}}, {20000, "2026-05-05"}, 2},
+      {"full table, faster than the tenth", full, {18000, "2026-05-05"}, 10},
+      {"full table, equal to the tenth on a later day", full, {19000, "2026-05-05"}, 0},
+      {"full table, slower than all", full, {100000, "2026-05-05"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -216,7 +222,7 @@ TEST(RecordsTable, TimesRankFastestFirstAndEqualTimesByDate) {
     ASSERT_EQ(k.best.size(), std::min<std::size_t>(c.before.size() + 1, kBestTimesKept));
     for (std::size_t i = 1; i < k.best.size(); ++i) EXPECT_FALSE(ranksBefore(k.best[i], k.best[i - 1])) << i;
     if (c.place != 0) {
-      EXPECT_EQ(k.best[c.place - 1].seconds, c.time.seconds);
+      EXPECT_EQ(k.best[c.place - 1].ms, c.time.ms);
       EXPECT_EQ(k.best[c.place - 1].date, c.time.date);
     } else {
       EXPECT_EQ(seconds(k), old_times);
@@ -226,13 +232,13 @@ TEST(RecordsTable, TimesRankFastestFirstAndEqualTimesByDate) {
 
 TEST(RecordsTable, CountsAndStreaksFollowWinsLossesAndHelpedWins) {
   RecordBook book;
-  book.recordWin("k", {40, "2026-01-01"}, true);
-  book.recordWin("k", {30, "2026-01-02"}, true);
+  book.recordWin("k", {40000, "2026-01-01"}, true);
+  book.recordWin("k", {30000, "2026-01-02"}, true);
   book.recordLoss("k");
   // A helped win counts as played and won, and continues the streak, but its time stays out
   // however fast it was.
-  EXPECT_EQ(book.recordWin("k", {1, "2026-01-03"}, /*timed=*/false), 0u);
-  book.recordWin("k", {50, "2026-01-04"}, true);
+  EXPECT_EQ(book.recordWin("k", {1000, "2026-01-03"}, /*timed=*/false), 0u);
+  book.recordWin("k", {50000, "2026-01-04"}, true);
   const KindRecords& k = *book.find("k");
   EXPECT_EQ(k.played, 5u);
   EXPECT_EQ(k.won, 4u);
@@ -241,7 +247,7 @@ TEST(RecordsTable, CountsAndStreaksFollowWinsLossesAndHelpedWins) {
   EXPECT_EQ(seconds(k), (std::vector<int>{30, 40, 50}));
   EXPECT_EQ(book.find("other"), nullptr);  // the kinds keep apart
 
-  book.recordWin("k", {60, "2026-01-05"}, true);
+  book.recordWin("k", {60000, "2026-01-05"}, true);
   EXPECT_EQ(book.find("k")->best_streak, 3u);
   book.recordLoss("k");
   EXPECT_EQ(book.find("k")->streak, 0u);
@@ -291,6 +297,75 @@ TEST(RecordsFile, TextReadsBackTheSameAndKeepsLinesItDoesNotKnow) {
   EXPECT_EQ(RecordBook::fromText(written).toText(), written);
 }
 
+// Times are kept to the millisecond with their 3BV and clicks; times of older files (whole seconds)
+// are read, rank with the new ones and are written back as they were; the table ranks to the
+// hundredth, as it shows them.
+TEST(RecordsFile, PreciseTimesBesideOldWholeSeconds) {
+  const std::string old_file =
+      "[k]\nplayed = 3\nwon = 3\nstreak = 3\nbest_streak = 3\ntime = 8 2026-12-01\ntime = 9 2026-12-02\n";
+  RecordBook book = RecordBook::fromText(old_file);
+  book.recordWin("k", BestTime{8431, "2026-12-18", 31, 40}, true, "2026-12-18T09:30:00");
+  book.recordWin("k", BestTime{8009, "2026-12-18", 30, 33}, true, "2026-12-18T09:31:00");
+  const std::string written = book.toText();
+  EXPECT_NE(written.find("last_played = 2026-12-18T09:31:00\n"
+                         "time = 8 2026-12-01\n"
+                         "time = 8.009 2026-12-18 3bv=30 clicks=33\n"
+                         "time = 8.431 2026-12-18 3bv=31 clicks=40\n"
+                         "time = 9 2026-12-02\n"),
+            std::string::npos)
+      << written;
+  const RecordBook again = RecordBook::fromText(written);
+  EXPECT_EQ(again.toText(), written);
+  const KindRecords& k = *again.find("k");
+  ASSERT_EQ(k.best.size(), 4u);
+  EXPECT_EQ(k.best[2].ms, 8431);
+  EXPECT_EQ(k.best[2].three_bv, 31);
+  EXPECT_EQ(k.best[2].clicks, 40);
+  EXPECT_EQ(k.best[0].three_bv, 0);  // an old time has none
+
+  // 8.009 and 8.000 tie on the hundredth: the earlier date ranks first; 8.011 is a hundredth slower.
+  KindRecords table;
+  table.enter(BestTime{8011, "2026-01-01", 1, 1});
+  table.enter(BestTime{8009, "2026-01-02", 1, 1});
+  table.enter(BestTime{8000, "2026-01-03"});
+  ASSERT_EQ(table.best.size(), 3u);
+  EXPECT_EQ(table.best[0].ms, 8009);
+  EXPECT_EQ(table.best[1].ms, 8000);
+  EXPECT_EQ(table.best[2].ms, 8011);
+}
+
+// The list of kinds: the last played first, kinds of older files (never dated) after them by name,
+// and a kind just reset left out.
+TEST(RecordsFile, KindsInTheOrderTheyWereLastPlayed) {
+  RecordBook book = RecordBook::fromText("[old b]\nplayed = 1\n[old a]\nplayed = 2\n");
+  book.recordLoss("early", "2026-12-01T10:00:00");
+  book.recordWin("late", BestTime{5000, "2026-12-02", 3, 3}, true, "2026-12-02T09:00:00");
+  book.recordLoss("middle", "2026-12-01T23:59:59");
+  book.recordLoss("gone", "2026-12-03T00:00:00");
+  book.reset("gone");
+  std::vector<std::string> order;
+  for (const auto& [key, records] : RecordBook::fromText(book.toText()).recentKinds()) order.push_back(key);
+  EXPECT_EQ(order, (std::vector<std::string>{"late", "middle", "early", "old a", "old b"}));
+}
+
+// Section names this version writes are read back as their kind; anything else names none.
+TEST(RecordsKind, ANameIsReadBackAsItsKind) {
+  GameKind square{false, 30, 16, 99, true, true, false, 1, 0};
+  GameKind hex{true, 19, 10, 33, false, false, true, 0, 2};
+  for (const GameKind& kind : {square, hex}) {
+    const std::optional<GameKind> back = kindFromKey(kindKey(kind));
+    ASSERT_TRUE(back.has_value()) << kindKey(kind);
+    EXPECT_EQ(kindKey(*back), kindKey(kind));
+  }
+  for (const char* other :
+       {"", "k", "square 30x16 mines=99", "hexagonal 19x10 mines=33 easy_start=1 no_guess=0",
+        "square 030x16 mines=99 easy_start=1 no_guess=0 auto_flags=0 distribution=0 lines=0",
+        "square 30x16 mines=99 easy_start=2 no_guess=0 auto_flags=0 distribution=0 lines=0",
+        "hexagonal 10x10 mines=33 easy_start=1 no_guess=0 auto_flags=0 distribution=0 lines=2"}) {
+    EXPECT_FALSE(kindFromKey(other).has_value()) << other;
+  }
+}
+
 TEST(RecordsFile, EachHostileLineCostsItselfAlone) {
   struct Case {
     const char* line;
@@ -308,6 +383,15 @@ TEST(RecordsFile, EachHostileLineCostsItselfAlone) {
       {"time = 12 2026-13-01", "time"},
       {"time = 12 yesterday", "time"},
       {"time = -3 2026-01-01", "time"},
+      {"time = 12.5 2026-01-01 3bv=4 clicks=5", "time"},  // thousandths, three digits
+      {"time = 12.500 2026-01-01", "time"},               // and with the figures
+      {"time = 12.500 2026-01-01 3bv=4", "time"},
+      {"time = 12.500 2026-01-01 clicks=5 3bv=4", "time"},
+      {"time = 12.500 2026-01-01 3bv=0 clicks=5", "time"},
+      {"time = 12.500 2026-01-01 3bv=4 clicks=x", "time"},
+      {"time = 99999.1000 2026-01-01 3bv=4 clicks=5", "time"},
+      {"last_played = 2026-01-01 10:00:00", "last_played"},
+      {"last_played = 2026-01-01T24:00:00", "last_played"},
       {"= 4", "no name"},
       {"played = 9", "twice"},  // after the good "played = 2" below
   };
@@ -355,7 +439,7 @@ TEST(RecordsFile, AHugeFileStaysBoundedAndListsTwentyLines) {
   EXPECT_EQ(seconds(*book.find("k")), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   // Counts at their bound do not wrap.
   RecordBook top = RecordBook::fromText("[k]\nplayed = 999999999999\nwon = 999999999999\n");
-  top.recordWin("k", {5, "2026-01-01"}, true);
+  top.recordWin("k", {5000, "2026-01-01"}, true);
   EXPECT_EQ(top.find("k")->played, kMaxCount);
   EXPECT_EQ(top.find("k")->won, kMaxCount);
 }
@@ -370,9 +454,9 @@ TEST_F(RecordsFileOnDisk, LivesBesideTheSettingsAndLeavesThemAlone) {
   EXPECT_EQ(recordsFilePath(), path);
   writeFile(home.configPath(), "width = 20\n");
   const std::string key = "k";
-  EXPECT_EQ(recordGame(path, key, true, {42, "2026-12-17"}, true), 1u);
+  EXPECT_EQ(recordGame(path, key, true, {42000, "2026-12-17"}, true), 1u);
   EXPECT_EQ(recordGame(path, key, false, {}, true), 0u);
-  EXPECT_EQ(recordGame(path, key, true, {41, "2026-12-17"}, true), 1u);
+  EXPECT_EQ(recordGame(path, key, true, {41000, "2026-12-17"}, true), 1u);
   EXPECT_EQ(readFile(home.configPath()), "width = 20\n");
   const RecordBook book = loadRecords(path);
   ASSERT_NE(book.find(key), nullptr);
@@ -393,7 +477,7 @@ TEST_F(RecordsFileOnDisk, ADamagedFileIsKeptOnceBeforeItIsReplacedAndReportedOnc
   bool was_damaged = false;
   loadRecords(path, &was_damaged);
   EXPECT_TRUE(was_damaged);
-  recordGame(path, "k", true, {9, "2026-12-17"}, true);
+  recordGame(path, "k", true, {9000, "2026-12-17"}, true);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(readFile(path + ".bak"), damaged);
   EXPECT_NE(err.find("line 2:"), std::string::npos) << err;

@@ -57,7 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A win on a kind the file may already hold keeps the table in order and within ten lines.
   const std::string key = "square 9x9 mines=10 easy_start=0 no_guess=0 auto_flags=0 distribution=0 lines=0";
-  book.recordWin(key, {size % 1000 == 0 ? 1 : static_cast<int>(size % 1000), "2026-12-17"}, true);
+  book.recordWin(key,
+                 {static_cast<std::int64_t>(size % 100000), "2026-12-17", 1 + static_cast<int>(size % 97), 3},
+                 true, "2026-12-17T10:00:00");
   const orlvane::KindRecords* k = book.find(key);
   if (k == nullptr) fail("a recorded kind is missing", 0);
   if (k->best.size() > orlvane::kBestTimesKept)
@@ -68,5 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (k->played > orlvane::kMaxCount || k->won > orlvane::kMaxCount || k->streak > orlvane::kMaxCount)
     fail("a count past its bound", static_cast<long long>(k->played));
+  // The list of kinds names each once, the last played first, and a name read as a kind is that kind's.
+  const auto kinds = book.recentKinds();
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    if (i > 0 && kinds[i - 1].second->last_played < kinds[i].second->last_played)
+      fail("kinds out of order", static_cast<long long>(i));
+    if (const auto kind = orlvane::kindFromKey(kinds[i].first);
+        kind && orlvane::kindKey(*kind) != kinds[i].first)
+      fail("a kind read from its name names another", static_cast<long long>(i));
+  }
   return 0;
 }
