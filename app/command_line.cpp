@@ -40,6 +40,7 @@ std::optional<int> answerCommandLine(int argc, char** argv, std::ostream& out) {
              "  O                     settings button\n"
              "  Shift+H               hint\n"
              "  T                     best times\n"
+             "  P                     pause\n"
              "\n"
 #ifdef _WIN32
              // No manual pages on Windows: the tutorial is installed beside the program.

@@ -17,6 +17,9 @@ namespace {
 
 // How long the face stays surprised when the hint finds no certainly safe cell.
 constexpr Uint32 kNoHintFaceMs = 1000;
+// How long after the main window lost the keyboard the game looks where it went: past the 200 ms
+// for which SDL holds back a focus change on X11, to see the change settled.
+constexpr Uint32 kFocusCheckMs = 400;
 
 // Pushes its packed event once.
 Uint32 pushOnce(Uint32 /*interval*/, void* param) {
@@ -99,6 +102,12 @@ void GameApp::dispatchEvent(const SDL_Event& event) {
         endIfMainWindowClosed();
         return;
       }
+      // Decided a moment later: X11 reports a focus change late, and the keyboard may have gone to
+      // one of the game's own windows (the settings window's opening leaves the clock running).
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && settings.pause_on_focus_loss &&
+          focus_timer_ == 0) {
+        focus_timer_ = SDL_AddTimer(kFocusCheckMs, pushOnce, packTimerEvent(app_event_type, FocusCheck));
+      }
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         presenter.invalidate();  // what the screen showed of the window is gone
@@ -148,6 +157,13 @@ void GameApp::handleAppEvent(int code) {
     case OpenSettings:
       openSettingsDialog();
       return;
+    case FocusCheck:
+      focus_timer_ = 0;
+      // No window of the game has the keyboard: the player went to another program.
+      if (settings.pause_on_focus_loss && modalWindow() == nullptr && SDL_GetKeyboardFocus() == nullptr) {
+        pauseGame();
+      }
+      return;
     case PlayConfirmSound:
       playSound(confirm_sound.get(), settings.sound);
       return;
@@ -160,6 +176,7 @@ void GameApp::handleAppEvent(int code) {
       return;
     case StateChanged:
       noteGameProgress();
+      sayGameFigures();
       face_button->face_state = game_field->face_state;
       settings_button->alert = inLossReview();
       needs_redraw = true;
@@ -299,6 +316,10 @@ void GameApp::pressLeft(int x, int y, bool right_held) {
   if (face_button->mouseDown(x, y) || settings_button->mouseDown(x, y)) {
     return;
   }
+  if (game_field->paused) {
+    resumeGame();  // the click that resumes does nothing else
+    return;
+  }
   game_field->onLeftPress(right_held, x, y);
 }
 
@@ -307,7 +328,9 @@ void GameApp::onRightButtonDown(int x, int y) {
 }
 
 void GameApp::pressRight(int x, int y, bool left_held) {
-  if (!face_button->isTracking()) {
+  if (game_field->paused && !face_button->isTracking() && !settings_button->isTracking()) {
+    resumeGame();
+  } else if (!face_button->isTracking()) {
     game_field->onRightPress(left_held, x, y);
   }
   needs_redraw = true;
@@ -372,6 +395,7 @@ bool GameApp::onLeftButtonUp(int x, int y) {
   if (field.clock_running && !was_running && !timer) {
     startClock();
   } else if (!field.clock_running && was_running) {
+    field.elapsed_ms = timer ? clockMs(*timer, SDL_GetTicks()) : 0;
     stopClock();
   }
   if (field.mines_left != mines_before) {

@@ -223,6 +223,10 @@ void GameApp::cleanup() {
     SDL_RemoveTimer(face_timer_);
     face_timer_ = 0;
   }
+  if (focus_timer_ != 0) {
+    SDL_RemoveTimer(focus_timer_);
+    focus_timer_ = 0;
+  }
   stopSoundThread();  // before the sounds it may be starting are freed
   confirm_sound.reset();
   success_sound.reset();

@@ -152,6 +152,16 @@ class GameApp {
   void tellChancesNotComputed();
   void startClock();
   void stopClock();
+  // P, and the window losing the keyboard to another program (pause_on_focus_loss), pause a started
+  // game: the clock stops and the board shows covered; a click on the board or P resumes it
+  // (pause.cpp).
+  void pauseGame();
+  void resumeGame();
+  std::int32_t paused_ms_ = 0;  // the clock's count when the game paused
+  // Once per finished game: its time, 3BV, clicks and efficiency on standard output and in the
+  // window title, until the next game (records_hook.cpp).
+  void sayGameFigures();
+  bool figures_said_ = false;
 
   // The keyboard (app/keyboard.cpp). True when the event was a key, handled here; the pointer's
   // motions and the main window's focus are watched too and passed on (false).
@@ -206,6 +216,8 @@ class GameApp {
   HeaderLook header_shown_{};
   // Brings the face back after it showed that no cell is certainly safe; 0 when not running.
   SDL_TimerID face_timer_ = 0;
+  // Asks, a moment after the main window lost the keyboard, whether to pause; 0 when not running.
+  SDL_TimerID focus_timer_ = 0;
   // The last point of the pointer in the main window, while it is there.
   SDL_Point pointer_{};
   bool pointer_in_window_ = false;

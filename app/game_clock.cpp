@@ -22,27 +22,31 @@ SDLTimer::~SDLTimer() {
   }
 }
 
-Uint32 onTimer(Uint32 interval, void* param) {
+Uint32 onTimer(Uint32, void* param) {
   const auto packed = reinterpret_cast<std::uintptr_t>(param);
   pushAppEvent(static_cast<Uint32>(packed >> 16), static_cast<std::int32_t>(packed & 0xFFFFu));
-  return interval;
+  return 1000;
 }
 
-std::unique_ptr<SDLTimer> startClock(Uint32 event_type) {
+std::unique_ptr<SDLTimer> startClock(Uint32 event_type, Uint32 already_ms) {
   auto timer = std::make_unique<SDLTimer>();
   timer->event_type = event_type;
   timer->event_code = Tick;
-  timer->timer_id = SDL_AddTimer(1000, onTimer, packTimerEvent(timer->event_type, timer->event_code));
+  timer->start_ticks = SDL_GetTicks() - already_ms;
+  timer->timer_id =
+      SDL_AddTimer(1000 - already_ms % 1000, onTimer, packTimerEvent(timer->event_type, timer->event_code));
   if (timer->timer_id == 0) {
     SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Timer not started.");
   }
-  timer->start_ticks = SDL_GetTicks();
   return timer;
 }
 
+std::int32_t clockMs(const SDLTimer& timer, Uint32 now_ticks) {
+  return static_cast<std::int32_t>(now_ticks - timer.start_ticks);
+}
+
 int clockSeconds(const SDLTimer& timer, Uint32 now_ticks) {
-  const auto elapsed = static_cast<std::int32_t>(now_ticks - timer.start_ticks);
-  return static_cast<int>(std::round(elapsed / 1000.0));
+  return static_cast<int>(std::round(clockMs(timer, now_ticks) / 1000.0));
 }
 
 }  // namespace orlvane

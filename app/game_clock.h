@@ -20,18 +20,21 @@ struct SDLTimer {
   SDLTimer& operator=(const SDLTimer&) = delete;
 };
 
-// Adds the one-second timer. The callback gets the event type and code packed by value into its
-// parameter, not a pointer to the record: SDL_RemoveTimer does not wait for a callback that is
-// already running, and such a callback must never read a destroyed record.
-std::unique_ptr<SDLTimer> startClock(Uint32 event_type);
+// Adds the one-second timer, for a clock that has counted `already_ms` before (a paused game that
+// resumes): its first tick comes when the next whole second is reached. The callback gets the event type and
+// code packed by value into its parameter, not a pointer to the record: SDL_RemoveTimer does not wait for a
+// callback that is already running, and such a callback must never read a destroyed record.
+std::unique_ptr<SDLTimer> startClock(Uint32 event_type, Uint32 already_ms = 0);
 
 // The callback's parameter: the event type and code packed into the pointer's value.
 void* packTimerEvent(Uint32 event_type, std::int32_t code);
 
-// The timer callback: pushes the packed event and keeps the interval.
+// The timer callback: pushes the packed event; the next tick is a second later.
 Uint32 onTimer(Uint32 interval, void* param);
 
 // Whole seconds since the clock started, rounded half away from zero.
 int clockSeconds(const SDLTimer& timer, Uint32 now_ticks);
+// Milliseconds since the clock started (its pauses left out, as the start moves past them).
+std::int32_t clockMs(const SDLTimer& timer, Uint32 now_ticks);
 
 }  // namespace orlvane

@@ -10,9 +10,9 @@
 // Actions (never repeated) are read by their label, as they are named for what they do: Space,
 // Enter and the keypad's Enter press the left button on the cursor's cell while held; C the two
 // buttons together (where the chord option allows it); F the right button; F2 and N the face; O the
-// settings button; Shift+H the hint; G the chance view; T the best times. Where a layout prints one of those
-// letters on a place a move uses (Dvorak's N and T on the US L and K), the action wins: the arrows still
-// move. A key that acts on a cell while the cursor is hidden only shows it.
+// settings button; Shift+H the hint; G the chance view; T the best times; P pauses and resumes. Where a
+// layout prints one of those letters on a place a move uses (Dvorak's N and T on the US L and K), the action
+// wins: the arrows still move. A key that acts on a cell while the cursor is hidden only shows it.
 #include "app/game_app.h"
 
 #include <cstdio>
@@ -147,6 +147,16 @@ void GameApp::onKeyDown(const SDL_Keysym& key, bool repeat) {
     }
     return;
   }
+  if (key.sym == SDLK_p) {
+    if (!repeat) {
+      if (game_field->paused) {
+        resumeGame();
+      } else {
+        pauseGame();
+      }
+    }
+    return;
+  }
   if (!isActionKey(key.sym)) {
     if (const std::optional<CursorMove> move = moveFor(key.scancode)) {
       if (!showCursor()) {
@@ -210,6 +220,9 @@ void GameApp::releaseHeldKey(SDL_Point at) {
 
 void GameApp::onChanceKey() {
   GameField& field = *game_field;
+  if (field.paused) {
+    return;  // the covered board must not show what lies under it
+  }
   field.chance_view.toggle(field);
   needs_redraw = true;
 }

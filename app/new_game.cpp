@@ -46,8 +46,9 @@ void GameApp::reloadScaledImages(bool scale) {
 void GameApp::newGame(int level, int density, bool batch, bool auto_flags, bool qmarks, bool easy_start,
                       int empty_rows_option, int distribution) {
   recordAbandonedGame();
-  if (review_said_) {
+  if (review_said_ || figures_said_) {
     review_said_ = false;
+    figures_said_ = false;
     SDL_SetWindowTitle(window, "Orlvane");
   }
   game_field->startNewGame(level, density, qmarks, auto_flags, easy_start, empty_rows_option, distribution,

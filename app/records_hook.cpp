@@ -6,9 +6,12 @@
 #include "app/game_app.h"
 
 #include "app/message_box.h"
+#include "model/game_figures.h"
 #include "settings/records.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -51,13 +54,28 @@ void GameApp::noteGameProgress() {
   }
   recorded_game_.recorded = true;
   const bool same_rules = kindKey(kindOf(field)) == recorded_game_.key;
-  // The time the clock shows: what the player saw is what the table keeps.
-  const BestTime time{field.elapsed_seconds, todayIsoDate()};
+  const GameFigures figures = figuresOf(field);
+  BestTime time;
+  time.ms = figures.ms;
+  time.date = todayIsoDate();
+  time.three_bv = figures.three_bv.total;
+  time.clicks = figures.clicks;
   last_record_place =
       recordGame(records_path, recorded_game_.key, field.won, time, !field.helped && same_rules);
   if (last_record_place != 0) {
     openBestTimes();
   }
+}
+
+void GameApp::sayGameFigures() {
+  if (figures_said_ || !game_field || !game_field->game_over || game_field->clicks == 0) {
+    return;
+  }
+  figures_said_ = true;
+  const std::string line = figuresLine(figuresOf(*game_field));
+  std::puts(line.c_str());
+  std::fflush(stdout);
+  SDL_SetWindowTitle(window, ("Orlvane \xC2\xB7 " + line).c_str());
 }
 
 void GameApp::openBestTimes() {
@@ -68,7 +86,25 @@ void GameApp::openBestTimes() {
   // A game in play is shown under the kind it started with, the one it will be recorded under.
   best_times_key_ = recorded_game_.started ? recorded_game_.key : kindKey(kind);
   const RecordBook book = records_path.empty() ? RecordBook{} : loadRecords(records_path);
-  const KindRecords* records = book.find(best_times_key_);
+  // Every kind played, the last first, and the game's own kind first of all when it has no records
+  // yet: the window opens on its table.
+  std::vector<KindEntry> kinds;
+  std::size_t shown = 0;
+  bool own_listed = false;
+  for (const auto& [key, records] : book.recentKinds()) {
+    const std::optional<GameKind> listed = kindFromKey(key);
+    if (key == best_times_key_) {
+      shown = kinds.size();
+      own_listed = true;
+    }
+    kinds.push_back(KindEntry{key, listed ? describeKind(*listed) : key, *records});
+  }
+  if (!own_listed) {
+    const std::optional<GameKind> own = kindFromKey(best_times_key_);
+    const KindRecords* records = book.find(best_times_key_);  // a kind just reset keeps its lines
+    kinds.insert(kinds.begin(), KindEntry{best_times_key_, describeKind(own ? *own : kind),
+                                          records ? *records : KindRecords{}});
+  }
   // The marked row is the game just won, while the board still shows it; a win the hint helped
   // has no row, and the window says why.
   const bool just_won = recorded_game_.recorded && game_field->won;
@@ -77,7 +113,7 @@ void GameApp::openBestTimes() {
   // The window is modal: a press begun on the main window would never see its release.
   dropPressInProgress();
   best_times_window = std::make_unique<BestTimesWindow>();
-  if (!best_times_window->open(window, describeKind(kind), records ? *records : KindRecords{}, marked,
+  if (!best_times_window->open(window, std::move(kinds), shown, marked,
                                std::exchange(kept_dialog_window_, nullptr), hint_used)) {
     closeModalWindow();
   }
@@ -106,13 +142,14 @@ void GameApp::handleBestTimesEvent(const SDL_Event& event) {
   if (result == BestTimesWindow::kResetConfirmed) {
     if (!records_path.empty()) {
       RecordBook book = loadRecords(records_path);
-      book.reset(best_times_key_);
+      const std::string key = best_times_window->shownKey();
+      book.reset(key);
       std::string reason;
       if (!saveRecords(records_path, book, reason)) {
         show_message_box(best_times_window->window, SDL_MESSAGEBOX_WARNING, "Orlvane",
                          ("Orlvane could not save the records: " + reason).c_str());
       }
-      const KindRecords* records = book.find(best_times_key_);
+      const KindRecords* records = book.find(key);
       best_times_window->show(records ? *records : KindRecords{}, 0);
     }
     return;

@@ -66,7 +66,7 @@ bool BoardLayer::Whole::operator==(const Whole& o) const {
   return renderer == o.renderer && field == o.field && images_version == o.images_version &&
          output_w == o.output_w && output_h == o.output_h && logical_w == o.logical_w &&
          logical_h == o.logical_h && level == o.level && columns == o.columns && rows == o.rows &&
-         cell_count == o.cell_count && line_counts == o.line_counts;
+         cell_count == o.cell_count && line_counts == o.line_counts && paused == o.paused;
 }
 
 std::uint32_t BoardLayer::cellKey(const GameField& field, int x, int y, bool safe_mark) {
@@ -77,7 +77,7 @@ std::uint32_t BoardLayer::cellKey(const GameField& field, int x, int y, bool saf
   const int outline = static_cast<int>(field.cellOutline(x, y));
   const bool cursor = field.cursor == CellPos{x, y};
   // The chance view's number, 0 for none (as painted: on covered cells only).
-  const int chance = look == CellLook::Covered ? field.chance_view.percent(field.cellIndex(x, y)) + 1 : 0;
+  const int chance = field.shownChance(x, y) + 1;
   return static_cast<std::uint32_t>(static_cast<int>(look) | (digit << 3) | (safe ? 1 << 7 : 0) |
                                     (outline << 8) | (cursor ? 1 << 10 : 0) | (chance << 11));
 }
@@ -105,6 +105,7 @@ bool BoardLayer::changedAreas(SDL_Renderer* renderer, GameField& field, std::vec
   whole.columns = field.columns;
   whole.rows = field.rows;
   whole.cell_count = field.cell_count;
+  whole.paused = field.paused;
   const LineMargins* margins = field.lineMargins();
   whole.line_counts = margins != nullptr && margins->countsShown();
 

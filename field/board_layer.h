@@ -62,6 +62,7 @@ class BoardLayer {
     int output_w = 0, output_h = 0, logical_w = 0, logical_h = 0;
     int level = 0, columns = 0, rows = 0, cell_count = 0;
     bool line_counts = false;
+    bool paused = false;  // the word over a paused board spans many cells
     bool operator==(const Whole& o) const;
   };
   // Makes the texture for the output size when it has none of that size; false when it cannot.

@@ -112,8 +112,8 @@ void GameField::paintCell(SDL_Renderer* renderer, int x, int y, const SDL_Rect* 
   if (edges) {
     paintEdges(renderer, x, y);
   }
-  if (look == CellLook::Covered) {
-    paintChance(renderer, x, y, chance_view.percent(cellIndex(x, y)));
+  if (const int chance = shownChance(x, y); chance >= 0) {
+    paintChance(renderer, x, y, chance);
   }
   if (const CellOutline outline = cellOutline(x, y); outline != CellOutline::None) {
     paintOutline(renderer, x, y, outline);
@@ -201,6 +201,9 @@ void GameField::paintCells(SDL_Renderer* renderer, const SDL_Rect* clip, const s
         paintCell(renderer, x, y, clip, index < safe.size() && safe[index] != 0);
       }
     }
+  }
+  if (paused) {
+    paintPausedWord(renderer);
   }
 }
 

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "field/field_types.h"
+#include "gfx/font.h"
 #include "gfx/image.h"
 #include "model/generic_field.h"
+#include "ui/widgets.h"
 
 #include <SDL.h>
 
@@ -179,12 +181,19 @@ class GameField : public GenericField {
   // right, so that where cells overlap the later one covers the earlier. `safe` has an entry per
   // cell record, or none.
   void paintCells(SDL_Renderer* renderer, const SDL_Rect* clip, const std::vector<char>& safe);
+  // The word "Paused" in a box over the middle of the board (paused_word.cpp).
+  void paintPausedWord(SDL_Renderer* renderer);
 
   BoardGeometry geometry_;
   LineMargins* line_margins_ = nullptr;
 
  private:
   std::uint64_t packed_version_ = 0;  // images_version when packBoardImages last ran
+  // The paused word, rendered for one renderer at one or two window pixels per logical pixel.
+  std::unique_ptr<SDLFont> paused_font_;
+  std::unique_ptr<UILabel> paused_label_;
+  SDL_Renderer* paused_renderer_ = nullptr;
+  int paused_factor_ = 0;
   SDL_Renderer* packed_renderer_ = nullptr;
 };
 

@@ -21,7 +21,8 @@ class BestTimesWindowTest : public test::ModalWindowFixture {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(ModalWindowFixture::SetUp());
-    records.best = {{12, "2026-12-01"}, {15, "2026-12-17"}, {40, "2026-11-30"}};
+    // A time with its figures, and two kept from before 3BV was counted.
+    records.best = {{12345, "2026-12-01", 31, 40}, {15000, "2026-12-17"}, {40000, "2026-11-30"}};
     records.played = 3;
     records.won = 2;
     records.streak = 1;
@@ -104,23 +105,37 @@ TEST_F(BestTimesWindowTest, TheTableShowsEachTimeInItsRowWithTheNewOneMarked) {
     SCOPED_TRACE(i + 1);
     const SDL_Rect row = window->rowRect(i + 1);
     EXPECT_TRUE(contains(table, row));
-    // Each row's place, time and date sit in its band, left to right without overlapping.
+    // Each row's place, time, 3BV/s, efficiency and date sit in its band, left to right without
+    // overlapping, under their headings.
     const UILabel* labels[] = {window->place_labels[i].get(), window->time_labels[i].get(),
+                               window->rate_labels[i].get(), window->efficiency_labels[i].get(),
                                window->date_labels[i].get()};
-    for (const UILabel* l : labels) {
+    for (std::size_t j = 0; j < 5; ++j) {
+      const UILabel* l = labels[j];
       const SDL_Rect r{l->rect.x, l->rect.y, l->width(), l->height()};
       EXPECT_TRUE(!l->visible || contains(row, r)) << narrow(l->text) << " at " << r.x << "," << r.y;
+      if (j + 1 < 5) {
+        EXPECT_LE(l->rect.x + l->width(), labels[j + 1]->rect.x) << j;
+      }
+      if (j > 0) {
+        EXPECT_EQ(l->rect.x, window->heading_labels[j - 1]->rect.x) << j;
+      }
     }
-    EXPECT_LE(labels[0]->rect.x + labels[0]->width(), labels[1]->rect.x);
-    EXPECT_LE(labels[1]->rect.x + labels[1]->width(), labels[2]->rect.x);
     EXPECT_EQ(narrow(labels[0]->text), std::to_string(i + 1) + ".");
     EXPECT_EQ(labels[1]->visible, i < 3);
-    EXPECT_EQ(labels[2]->visible, i < 3);
+    EXPECT_EQ(labels[4]->visible, i < 3);
+    // An old time has no 3BV: no rate or efficiency.
+    EXPECT_EQ(labels[2]->visible, i == 0);
+    EXPECT_EQ(labels[3]->visible, i == 0);
     if (i < 3) {
-      EXPECT_EQ(narrow(labels[1]->text), std::to_string(records.best[i].seconds) + " s");
-      EXPECT_EQ(narrow(labels[2]->text), records.best[i].date);
+      EXPECT_EQ(narrow(labels[4]->text), records.best[i].date);
     }
   }
+  // Hundredths cut, not rounded; 31 3BV in 12.34 s; 31 of 40 clicks.
+  EXPECT_EQ(narrow(window->time_labels[0]->text), "12.34 s");
+  EXPECT_EQ(narrow(window->rate_labels[0]->text), "2.51");
+  EXPECT_EQ(narrow(window->efficiency_labels[0]->text), "78 %");
+  EXPECT_EQ(narrow(window->time_labels[1]->text), "15.00 s");
   EXPECT_EQ(narrow(window->played_label->text), "Played: 3");
   EXPECT_EQ(narrow(window->won_label->text), "Won: 2 (67%)");
   EXPECT_EQ(narrow(window->streak_label->text), "Streak: 1");
@@ -373,6 +388,69 @@ TEST_F(BestTimesWindowTest, OpensBesideItsMainWindow) {
   ASSERT_LE(screen.x + 10 + 240 + kBesideGap + w, screen.x + screen.w) << "a screen too small for this test";
   EXPECT_EQ(x, screen.x + 10 + 240 + kBesideGap);
   EXPECT_EQ(y, screen.y + 20);
+}
+
+// Seven kinds, the list shows five: choosing one (click, arrows) shows its table and caption and
+// never the row marked on another; the wheel scrolls the rest into sight; Reset follows the choice.
+TEST_F(BestTimesWindowTest, TheListOfKindsShowsEachKindsTable) {
+  std::vector<KindEntry> kinds;
+  for (int i = 0; i < 7; ++i) {
+    KindRecords k;
+    k.played = static_cast<std::uint64_t>(10 + i);
+    k.won = static_cast<std::uint64_t>(i);
+    if (i > 0)
+      k.best.push_back(
+          BestTime{static_cast<std::int64_t>(i) * 1000 + 250, "2026-12-0" + std::to_string(i), 5, 9});
+    kinds.push_back(
+        KindEntry{"kind " + std::to_string(i), "Square 2" + std::to_string(i) + " x 10, 44 mines", k});
+  }
+  window = std::make_unique<BestTimesWindow>();
+  ASSERT_TRUE(window->open(parent, kinds, 1, /*marked=*/1));
+  EXPECT_EQ(window->shownKey(), "kind 1");
+  EXPECT_EQ(narrow(window->kind_caption->text), "Square 21 x 10, 44 mines");
+  EXPECT_EQ(narrow(window->summary_labels[1]->text), "11 played, 9 %, best 1.25");
+  EXPECT_EQ(narrow(window->summary_labels[0]->text), "10 played, 0 %");
+  EXPECT_FALSE(window->kind_labels[0]->visible && window->firstKindRow() != 0);
+  const auto band = [&](const SDL_Rect& r) { return pixel(r.x + r.w - 3, r.y + 1); };
+  const Uint32 chosen = band(window->kindRowRect(1));
+  EXPECT_NE(chosen, band(window->kindRowRect(0)));
+  const Uint32 marked = band(window->rowRect(1));
+  EXPECT_EQ(marked, 0xFFFFDE78u);
+
+  // A click on the fourth row shows kind 3: its caption, counts and time, and no marked row.
+  const SDL_Rect fourth = window->kindRowRect(3);
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.windowID = SDL_GetWindowID(window->window);
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.x = fourth.x + 10;
+  press.button.y = fourth.y + fourth.h / 2;
+  EXPECT_EQ(window->processEvent(press), BestTimesWindow::kStayOpen);
+  EXPECT_EQ(window->shownKey(), "kind 3");
+  EXPECT_EQ(narrow(window->kind_caption->text), "Square 23 x 10, 44 mines");
+  EXPECT_EQ(narrow(window->played_label->text), "Played: 13");
+  EXPECT_EQ(narrow(window->time_labels[0]->text), "3.25 s");
+  EXPECT_NE(band(window->rowRect(1)), marked);
+  EXPECT_EQ(band(window->kindRowRect(3)), chosen);
+
+  // The arrows go down past the fifth row: the list scrolls with the choice.
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(key(SDL_KEYDOWN, SDLK_DOWN, SDL_SCANCODE_DOWN), BestTimesWindow::kStayOpen);
+  EXPECT_EQ(window->shownKey(), "kind 6");
+  EXPECT_EQ(window->firstKindRow(), 2u);
+  EXPECT_EQ(narrow(window->kind_labels[4]->text), "Square 26 x 10, 44 mines");
+  // The wheel scrolls back to the top; the choice stays.
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.windowID = SDL_GetWindowID(window->window);
+  wheel.wheel.y = 1;
+  for (int i = 0; i < 4; ++i) window->processEvent(wheel);
+  EXPECT_EQ(window->firstKindRow(), 0u);
+  EXPECT_EQ(window->shownKey(), "kind 6");
+  // Back up to the kind it opened on: its marked row shows again.
+  for (int i = 0; i < 5; ++i) key(SDL_KEYDOWN, SDLK_UP, SDL_SCANCODE_UP);
+  EXPECT_EQ(window->shownKey(), "kind 1");
+  EXPECT_EQ(band(window->rowRect(1)), marked);
 }
 
 TEST(BestTimesCaption, NamesTheBoardAndTheRulesOfTheKind) {

@@ -45,13 +45,18 @@ class RecordsAppTest : public AppTest {
     e.key.keysym.sym = SDLK_ESCAPE;
     app.dispatchEvent(e);
   }
+  // The clock of a started game, set back as if `seconds` had passed since the first click.
+  void playFor(int seconds) {
+    ASSERT_NE(app.timer, nullptr) << "the game has not started";
+    app.timer->start_ticks = SDL_GetTicks() - static_cast<Uint32>(seconds) * 1000;
+  }
   // Each game begins as the face's click begins it, then gets the walled board.
   void win(int seconds) {
     closeBestTimes();
     app.newGame(app.settings);
     useBoard(kWalledBoard);
     click(centre(5, 5));
-    field().elapsed_seconds = seconds;  // as the clock's ticks would have set it
+    playFor(seconds);
     click(centre(15, 5));
     drain();
     ASSERT_TRUE(field().won);
@@ -84,9 +89,9 @@ TEST_F(RecordsAppTest, WinsAndLossesAreRecordedOnceEach) {
   EXPECT_EQ(k.streak, 1u);
   EXPECT_EQ(k.best_streak, 1u);
   ASSERT_EQ(k.best.size(), 2u);
-  EXPECT_EQ(k.best[0].seconds, 30);
+  EXPECT_EQ(k.best[0].ms / 1000, 30);
   EXPECT_EQ(k.best[0].date, todayIsoDate());
-  EXPECT_EQ(k.best[1].seconds, 42);
+  EXPECT_EQ(k.best[1].ms / 1000, 42);
   EXPECT_EQ(app.last_record_place, 1u);
   EXPECT_FALSE(std::filesystem::exists(home.configPath())) << "the settings file is not touched";
 }
@@ -96,7 +101,7 @@ TEST_F(RecordsAppTest, AHelpedWinCountsButKeepsOutOfTheTable) {
   click(centre(5, 5));
   drain();
   ASSERT_TRUE(field().showHint());
-  field().elapsed_seconds = 3;
+  playFor(3);
   click(centre(15, 5));
   drain();
   ASSERT_TRUE(field().won);
@@ -130,7 +135,7 @@ TEST_F(RecordsAppTest, AHelpedWinCountsButKeepsOutOfTheTable) {
   useBoard(kWalledBoard);
   EXPECT_FALSE(noteShown());
   click(centre(5, 5));
-  field().elapsed_seconds = 500;  // past no time: the table has none, so it enters
+  playFor(500);  // past no time: the table has none, so it enters
   click(centre(15, 5));
   drain();
   ASSERT_NE(app.best_times_window, nullptr) << "an unhelped win enters the empty table";
@@ -145,7 +150,7 @@ TEST_F(RecordsAppTest, AWinSlowerThanTheTenBestEntersNothing) {
   const KindRecords k = records();
   EXPECT_EQ(k.won, 11u);
   ASSERT_EQ(k.best.size(), 10u);
-  EXPECT_EQ(k.best.back().seconds, 29);
+  EXPECT_EQ(k.best.back().ms / 1000, 29);
 }
 
 TEST_F(RecordsAppTest, AStartedGameCutShortCountsAsLostAndAnUnstartedOneNotAtAll) {
@@ -177,7 +182,7 @@ TEST_F(RecordsAppTest, ChangingTheRulesMidGameKeepsTheTimeOutOfTheTable) {
   GameSettings next = app.settings;
   next.auto_flags = !next.auto_flags;  // applied to the running game
   app.applySettings(next);
-  field().elapsed_seconds = 7;
+  playFor(7);
   click(centre(15, 5));
   drain();
   ASSERT_TRUE(field().won);
@@ -232,7 +237,8 @@ TEST_F(RecordsAppTest, AWinThatEntersTheTableOpensTheWindowWithItsRowMarked) {
   win(35);  // second place
   ASSERT_NE(app.best_times_window, nullptr);
   EXPECT_EQ(app.best_times_window->marked_place, 2u);
-  EXPECT_EQ(std::u16string(app.best_times_window->time_labels[1]->text), u"35 s");
+  EXPECT_EQ(std::u16string(app.best_times_window->time_labels[1]->text).substr(0, 4),
+            u"35.0");  // to the hundredth, the clock a few ms past
   EXPECT_EQ(std::string(SDL_GetWindowTitle(app.best_times_window->window)), "Best Times");
   // Modal: the key T and the settings button open nothing more while it is open.
   pressKey(app, SDL_GetWindowID(app.window), SDLK_t);
@@ -261,7 +267,7 @@ TEST_F(RecordsAppTest, TheKeyTShowsTheKindInPlayAndResetAsksFirst) {
   pressKey(app, SDL_GetWindowID(app.window), SDLK_t);
   ASSERT_NE(app.best_times_window, nullptr);
   EXPECT_EQ(app.best_times_window->marked_place, 0u) << "no game was just won";
-  EXPECT_EQ(std::u16string(app.best_times_window->time_labels[0]->text), u"42 s");
+  EXPECT_EQ(std::u16string(app.best_times_window->time_labels[0]->text).substr(0, 4), u"42.0");
   EXPECT_EQ(std::u16string(app.best_times_window->played_label->text), u"Played: 1");
 
   // Reset asks in the window itself: No changes nothing, Yes clears the kind and keeps the window.
@@ -272,7 +278,7 @@ TEST_F(RecordsAppTest, TheKeyTShowsTheKindInPlayAndResetAsksFirst) {
   clickIn(app, bt, *bt.no_button);
   EXPECT_FALSE(bt.confirming());
   EXPECT_EQ(records().won, 1u);
-  EXPECT_EQ(std::u16string(bt.time_labels[0]->text), u"42 s");
+  EXPECT_EQ(std::u16string(bt.time_labels[0]->text).substr(0, 4), u"42.0");
   clickIn(app, bt, *bt.reset_button);
   clickIn(app, bt, *bt.yes_button);
   EXPECT_EQ(records().won, 0u);

@@ -139,6 +139,46 @@ chance_picture() {  # output
 
 # ---- The square board: one game lost to find the mines, then one played for the pictures. ----
 write_config "auto = 0" "easy_start = 1" "qmarks = 1"
+# A player's history, so that the Best Times window has times and other kinds to list; the games
+# played below add to the first kind.
+cat > "$WORK/home/orlvane-records.ini" <<'RECORDS'
+[square 20x10 mines=44 easy_start=1 no_guess=0 auto_flags=0 distribution=0 lines=0]
+played = 23
+won = 9
+streak = 1
+best_streak = 3
+last_played = 2026-12-17T21:40:12
+time = 31.482 2026-12-17 3bv=38 clicks=51
+time = 35.106 2026-12-12 3bv=41 clicks=47
+time = 36.020 2026-12-15 3bv=35 clicks=52
+time = 42 2026-11-28
+time = 47 2026-11-20
+
+[square 30x16 mines=99 easy_start=1 no_guess=1 auto_flags=1 distribution=0 lines=2]
+played = 6
+won = 2
+streak = 0
+best_streak = 1
+last_played = 2026-12-16T19:02:55
+time = 148.930 2026-12-16 3bv=171 clicks=203
+
+[hexagonal 15x10 mines=21 easy_start=1 no_guess=0 auto_flags=1]
+played = 11
+won = 7
+streak = 4
+best_streak = 4
+last_played = 2026-12-14T08:15:31
+time = 24.750 2026-12-14 3bv=29 clicks=33
+time = 27.311 2026-12-13 3bv=31 clicks=36
+
+[square 12x10 mines=18 easy_start=1 no_guess=0 auto_flags=0 distribution=1 lines=0]
+played = 3
+won = 1
+streak = 0
+best_streak = 1
+last_played = 2026-12-02T12:00:03
+time = 14.090 2026-12-02 3bv=17 clicks=22
+RECORDS
 start_game "${HOLD[@]}"
 find_window
 win="$WINDOW_ID"
@@ -225,6 +265,16 @@ click_at "$win" 1 "${GEAR[@]}"
 wait_for "the board before the losing move" review_shown
 wait_frame "$win" "$OUT/review.png"
 echo "lost: the mine at ($bx, $by)"
+
+# The Best Times window over the lost game: its kind's table and every kind played.
+focus_window "$win"
+xdotool key --window "$win" t
+wait_for "window titled Best Times" window_titled "Best Times"
+best="$(cat "$WORK/wait.out")"
+wait_frame "$best" "$OUT/best_times.png"
+focus_window "$best"
+xdotool key Escape
+wait_for "the Best Times window to close" no_window "Best Times"
 
 # The chances: the counts beside the lines tie every covered cell to the others, so on most positions
 # of a full board the count gives up. A new game of the same mines is played on, safe cells in reading

@@ -245,10 +245,13 @@ section="$(awk -v head="[square ${COLS}x${ROWS} mines=$MINE_COUNT easy_start=0 n
 for line in "played = 2" "won = 1"; do
   grep -qx "$line" <<<"$section" || fail "the won game's section lacks '$line': $(cat "$RECORDS")"
 done
-grep -qxE "time = [0-9]+ [0-9]{4}-[0-9]{2}-[0-9]{2}" <<<"$section" ||
+# Kept to the millisecond, with the board's 3BV and the clicks.
+grep -qxE "time = [0-9]+\.[0-9]{3} [0-9]{4}-[0-9]{2}-[0-9]{2} 3bv=[1-9][0-9]* clicks=[1-9][0-9]*" <<<"$section" ||
   fail "the won game's section has no time line: $(cat "$RECORDS")"
 [ "$(grep -c '^time = ' <<<"$section")" = 1 ] || fail "the won game's section has more than one time: $(cat "$RECORDS")"
-written="$(sed -n 's/^time = \([0-9]*\) .*/\1/p' <<<"$section")"
-[ "$written" = "$shown" ] || fail "the time written, $written s, is not the $shown s the clock showed"
+written="$(sed -n 's/^time = \([0-9.]*\) .*/\1/p' <<<"$section")"
+# The counter shows the whole second its last tick rounded to: the precise time lies within a second.
+awk -v w="$written" -v s="$shown" 'BEGIN { exit !(w - s < 1 && s - w < 1) }' ||
+  fail "the time written, $written s, is not within a second of the $shown s the clock showed"
 [ ! -s "$WORK/stderr" ] || fail "the game complained: $(cat "$WORK/stderr")"
 echo "best_times: ok, won in $written s, the marked row at line $band_top of the window"
