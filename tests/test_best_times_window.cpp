@@ -408,8 +408,8 @@ TEST_F(BestTimesWindowTest, TheListOfKindsShowsEachKindsTable) {
   ASSERT_TRUE(window->open(parent, kinds, 1, /*marked=*/1));
   EXPECT_EQ(window->shownKey(), "kind 1");
   EXPECT_EQ(narrow(window->kind_caption->text), "Square 21 x 10, 44 mines");
-  EXPECT_EQ(narrow(window->summary_labels[1]->text), "11 played, 9 %, best 1.25");
-  EXPECT_EQ(narrow(window->summary_labels[0]->text), "10 played, 0 %");
+  EXPECT_EQ(narrow(window->summary_labels[1]->text), "11 played \xB7 9 % \xB7 1.25 s");
+  EXPECT_EQ(narrow(window->summary_labels[0]->text), "10 played \xB7 0 %");
   EXPECT_FALSE(window->kind_labels[0]->visible && window->firstKindRow() != 0);
   const auto band = [&](const SDL_Rect& r) { return pixel(r.x + r.w - 3, r.y + 1); };
   const Uint32 chosen = band(window->kindRowRect(1));

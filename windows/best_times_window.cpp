@@ -23,7 +23,7 @@ constexpr SDL_Color kResetHover{208, 80, 80, 255};
 constexpr SDL_Color kCloseFace{24, 128, 48, 255};
 constexpr SDL_Color kCloseHover{32, 160, 64, 255};
 
-constexpr int kWindowWidth = 460;
+constexpr int kWindowWidth = 500;
 constexpr int kMargin = 20;
 constexpr int kTableTop = 52;
 constexpr int kRowHeight = 20;
@@ -179,9 +179,9 @@ bool BestTimesWindow::open(SDL_Window* parent_window, std::vector<KindEntry> kin
   for (std::size_t i = 0; i < kKindRows; ++i) {
     const int y = kindRowRect(i).y + 2;
     kind_labels[i] = std::make_shared<UILabel>(u" ", f, kTextColour, r, kMargin + 8, y, 0);
-    summary_labels[i] = std::make_shared<UILabel>(
-        u" ", f, kTextColour, r, kWindowWidth - kMargin - 8 - kSummaryWidth, y, kSummaryWidth);
-    summary_labels[i]->align = 2;
+    // Right-aligned by fillKindRows, which knows each text's width.
+    summary_labels[i] =
+        std::make_shared<UILabel>(u" ", f, kTextColour, r, kWindowWidth - kMargin - 8 - kSummaryWidth, y, 0);
   }
   reset_button = std::make_shared<UIButton>(kResetId, u"Reset", f, kResetFace, kResetHover, corner_radius, r,
                                             kMargin, buttons_top, kButtonWidth);
@@ -292,10 +292,11 @@ void BestTimesWindow::fillKindRows() {
     summary_labels[row]->visible = filled;
     if (!filled) continue;
     const KindRecords& k = kinds_[index].records;
-    std::string summary = std::to_string(k.played) + " played, " + std::to_string(winRate(k)) + " %";
-    if (!k.best.empty()) summary += ", best " + hundredths(k.best.front().ms);
+    std::string summary = std::to_string(k.played) + " played \xB7 " + std::to_string(winRate(k)) + " %";
+    if (!k.best.empty()) summary += " \xB7 " + hundredths(k.best.front().ms) + " s";
     setCaption(*kind_labels[row], text(kinds_[index].caption));
     setCaption(*summary_labels[row], text(summary));
+    summary_labels[row]->rect.x = kWindowWidth - kMargin - 8 - summary_labels[row]->width();
   }
 }
 
