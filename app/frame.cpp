@@ -63,6 +63,8 @@ bool GameApp::redrawFiltered() {
   }
   drawHeader();
   SDL_SetRenderTarget(renderer, nullptr);  // brings back the window's logical size and scale
+  // An odd logical size leaves half a logical pixel of the window to the background.
+  SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, zoom_frame_, nullptr, nullptr);
   return true;
 }

@@ -210,6 +210,63 @@ TEST_P(ZoomTest, TheFramesAtThreeAndFourAreThoseAtOneAndTwoScaledWhole) {
   }
 }
 
+// The 150 step shows the frame at 200 filtered down: where the frame at 200 is one flat colour (a
+// logical pixel and its neighbours alike), the 150 frame shows that colour; elsewhere it blends.
+TEST_P(ZoomTest, TheFrameAtOneAndAHalfIsTheFrameAtTwoSmoothedDown) {
+  std::vector<Uint32> frames[2];
+  int widths[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    showStep(i == 0 ? 200 : 150);
+    app.newGame(app.settings);
+    layTestBoard();
+    click(app.game_field->cellCentre(targets_[5].x, targets_[5].y));
+    drain();
+    app.time_digits->setValue(0);
+    frames[i] = frame(widths[i]);
+  }
+  const int heights[2] = {static_cast<int>(frames[0].size()) / widths[0],
+                          static_cast<int>(frames[1].size()) / widths[1]};
+  const auto at200 = [&](int x, int y) {
+    return frames[0][static_cast<std::size_t>(y) * static_cast<std::size_t>(widths[0]) +
+                     static_cast<std::size_t>(x)];
+  };
+  std::size_t flat = 0;
+  std::size_t blended = 0;
+  std::size_t differing = 0;
+  // The last row is the half logical pixel that 243 x 1.5 leaves over, outside the picture.
+  for (int y = 0; y < heights[1] - 1; ++y) {
+    for (int x = 0; x < widths[1]; ++x) {
+      const Uint32 shown = frames[1][static_cast<std::size_t>(y) * static_cast<std::size_t>(widths[1]) +
+                                     static_cast<std::size_t>(x)];
+      // The window pixel covers 200-frame pixels around (4x / 3, 4y / 3).
+      const int cx = x * 4 / 3;
+      const int cy = y * 4 / 3;
+      bool same = true;
+      std::vector<Uint32> around;
+      for (int dy = -2; dy <= 3; ++dy) {
+        for (int dx = -2; dx <= 3; ++dx) {
+          const int sx = std::clamp(cx + dx, 0, widths[0] - 1);
+          const int sy = std::clamp(cy + dy, 0, heights[0] - 1);
+          around.push_back(at200(sx, sy));
+          same = same && at200(sx, sy) == at200(cx, cy);
+        }
+      }
+      if (same) {
+        ++flat;
+        if (shown != at200(cx, cy) && differing++ == 0) {
+          ADD_FAILURE() << "at (" << x << ", " << y << ") the flat colour " << std::hex << at200(cx, cy)
+                        << " shows as " << shown;
+        }
+      } else if (std::find(around.begin(), around.end(), shown) == around.end()) {
+        ++blended;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0u) << "of " << flat << " pixels in flat areas";
+  EXPECT_GT(flat, frames[1].size() / 4);
+  EXPECT_GT(blended, 0u) << "nothing was filtered";
+}
+
 INSTANTIATE_TEST_SUITE_P(Boards, ZoomTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
   return info.param ? "Hex" : "Square";
 });
