@@ -268,7 +268,7 @@ set_log_pixels 192
 start_wine_game "$EXE"
 wine_window
 read -r w h < <(window_size "$WINDOW_ID")
-read -r w96 h96 < <(identify -format '%w %h' "$WORK/windows.png")
+read -r w96 h96 < <(identify -format '%w %h\n' "$WORK/windows.png")
 [ "$w $h" = "$((2 * w96)) $((2 * h96))" ] || fail "at LogPixels 192 the window is ${w}x${h}, not twice ${w96}x${h96}"
 # The background grey beside the board panel, logical (5, 50), at four window pixels a logical one.
 grey_at_4x() { [ "$(pixel "$1" 20 200)" = 192,192,192 ]; }
