@@ -108,6 +108,9 @@ void GameApp::dispatchEvent(const SDL_Event& event) {
           focus_timer_ == 0) {
         focus_timer_ = SDL_AddTimer(kFocusCheckMs, pushOnce, packTimerEvent(app_event_type, FocusCheck));
       }
+      if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+        display_changed_ = true;  // followed once the burst is handled
+      }
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         presenter.invalidate();  // what the screen showed of the window is gone
@@ -135,6 +138,9 @@ void GameApp::dispatchEvent(const SDL_Event& event) {
       return;
     case SDL_MOUSEMOTION:
       onMouseMotion(event.motion.x, event.motion.y);
+      return;
+    case SDL_MOUSEWHEEL:
+      onZoomWheel(event.wheel);
       return;
     default:
       if (app_event_type != 0 && event.type == app_event_type) {

@@ -34,10 +34,50 @@ void GameApp::drawHeader() {
   if (settings_button) settings_button->draw(renderer);
 }
 
+bool GameApp::redrawFiltered() {
+  int w = 0;
+  int h = 0;
+  SDL_RenderGetLogicalSize(renderer, &w, &h);
+  int frame_w = 0;
+  int frame_h = 0;
+  if (zoom_frame_ == nullptr || SDL_QueryTexture(zoom_frame_, nullptr, nullptr, &frame_w, &frame_h) != 0 ||
+      frame_w != 2 * w || frame_h != 2 * h) {
+    SDL_DestroyTexture(zoom_frame_);
+    zoom_frame_ =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 2 * w, 2 * h);
+    if (zoom_frame_ == nullptr || SDL_SetTextureScaleMode(zoom_frame_, SDL_ScaleModeLinear) != 0) {
+      return false;
+    }
+  }
+  if (SDL_SetRenderTarget(renderer, zoom_frame_) != 0) {
+    return false;
+  }
+  // The frame at two pixels per logical pixel, exactly as the 200 step shows it.
+  SDL_RenderSetScale(renderer, 2, 2);
+  SDL_SetRenderDrawColor(renderer, 192, 192, 192, 255);
+  SDL_RenderClear(renderer);
+  if (game_field) {
+    game_field->drawFrame(renderer);
+    const SDL_Rect clip{0, 0, w, h};
+    game_field->drawBoard(renderer, &clip);
+  }
+  drawHeader();
+  SDL_SetRenderTarget(renderer, nullptr);  // brings back the window's logical size and scale
+  // An odd logical size leaves half a logical pixel of the window to the background.
+  SDL_RenderClear(renderer);
+  SDL_RenderCopy(renderer, zoom_frame_, nullptr, nullptr);
+  return true;
+}
+
 void GameApp::redraw() {
   ++frames_presented;
   presenter.beginFrame();
   const HeaderLook header = headerLook();
+  if (zoom == 150 && redrawFiltered()) {
+    header_shown_ = header;
+    presenter.present({});
+    return;
+  }
   const bool in_window = use_window_pixels && presenter.mode() != WindowPresenter::Mode::Swap;
   if (in_window != keeps_in_window_) {
     board_layer_.invalidate();  // the other picture has not followed the board

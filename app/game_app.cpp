@@ -1,6 +1,7 @@
 // Start-up, the event loop and shutdown.
 #include "app/game_app.h"
 
+#include "app/display_scale.h"
 #include "app/message_box.h"
 #include "app/platform.h"
 #include "app/renderer_choice.h"
@@ -107,13 +108,17 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
   if (!SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0")) {
     SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Linear texture filtering not enabled!");
   }
+  // The window is made hidden, sized for a display of 96 dpi: the display's own scale is known
+  // once there is a window (on X11 and Wayland only a window can tell), and where it differs the
+  // window is sized again, and centred, before it first shows.
+  const SDL_Point logical{logical_width, logical_height};
+  GameSettings asked = settings;
+  asked.scale = scale;
   SDL_Rect usable{};
-  const bool known = usableBounds(nullptr, usable);
-  const WindowPlacement place =
-      placeWindow(SDL_Point{logical_width, logical_height}, scale, known ? &usable : nullptr);
-  shows_double = place.shows_double;
-  const int x = place.at_corner ? usable.x : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
-  const int y = place.at_corner ? usable.y : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
+  const bool known = fit_to_display && usableBounds(nullptr, usable);
+  const WindowPlacement first = placeWindow(logical, zoomCeiling(asked), known ? &usable : nullptr);
+  const int x = first.at_corner ? usable.x : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
+  const int y = first.at_corner ? usable.y : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
   bool ok = true;
   // Each failure once the window is up is also kept for the message box of reportStartupFailure.
   const auto fail = [&](const std::string& line) {
@@ -121,14 +126,14 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
     startup_failure_text += startup_failure_text.empty() ? line : "\n" + line;
     ok = false;
   };
-  const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+  const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   // Decided before the window: an OpenGL window costs much of what the software renderer saves.
   const RendererChoice choice = chooseMainRenderer(gatherRendererFacts());
   if (!choice.software && acceleratedRendererUsesOpenGl()) {
-    window = SDL_CreateWindow("Orlvane", x, y, place.size.x, place.size.y, flags | SDL_WINDOW_OPENGL);
+    window = SDL_CreateWindow("Orlvane", x, y, first.size.x, first.size.y, flags | SDL_WINDOW_OPENGL);
   }
   if (window == nullptr) {  // no OpenGL here after all: the renderer will find another way
-    window = SDL_CreateWindow("Orlvane", x, y, place.size.x, place.size.y, flags);
+    window = SDL_CreateWindow("Orlvane", x, y, first.size.x, first.size.y, flags);
   }
   if (window == nullptr) {
     logSdlError("Window could not be created! SDL Error: %s");
@@ -153,6 +158,19 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
     } else if (ok && SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND) != 0) {
       SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Could not enable (alpha) blend mode");
     }
+  }
+  if (window != nullptr) {
+    display_percent = displayScalePercent(window, renderer);
+    zoom = fitWindow(logical, zoomCeiling(asked));
+    shows_double = usesDoubleImages(zoom);
+    SDL_Point size{};
+    SDL_GetWindowSize(window, &size.x, &size.y);
+    if (zoom != first.zoom && fit_to_display && usableBounds(window, usable) && size.x <= usable.w &&
+        size.y <= usable.h) {
+      SDL_SetWindowPosition(window, usable.x + (usable.w - size.x) / 2, usable.y + (usable.h - size.y) / 2);
+    }
+    SDL_ShowWindow(window);
+    watchDisplayScale(window);
   }
   running = ok;
   if (!ok) {
@@ -231,6 +249,10 @@ void GameApp::cleanup() {
   confirm_sound.reset();
   success_sound.reset();
   board_layer_.release();
+  if (zoom_frame_ != nullptr) {
+    SDL_DestroyTexture(zoom_frame_);
+    zoom_frame_ = nullptr;
+  }
   presenter.detach();
   header_shown_ = HeaderLook{};
   if (renderer != nullptr) {
@@ -277,6 +299,9 @@ void GameApp::handleEventBurst() {
   main_close_in_burst_ = false;
   tellNoSound();
   tellChancesNotComputed();
+  if (running && (display_changed_ || takeDisplayScaleChange())) {
+    followDisplayScale();
+  }
   if (running && needs_redraw) {
     needs_redraw = false;
     redraw();

@@ -92,9 +92,22 @@ class GameApp {
   GameSettings settings;
   std::unique_ptr<SettingsDialog> settings_dialog;     // the open settings window, if any
   std::unique_ptr<BestTimesWindow> best_times_window;  // the open Best Times window, if any
-  // Whether the window shows at double scale in this run: `settings.scale`, unless the doubled
-  // window would not fit its display (placeWindow). The file keeps the player's choice.
+  // The step the window shows at in this run, window pixels per logical pixel in percent
+  // (kZoomSteps): the player's `zoom`, or the display's scale times `scale`'s size, dropped until
+  // the window fits its display (placeWindow). The file keeps the player's choice.
+  int zoom = 100;
+  // Whether the images are the double-resolution ones: at the steps 150, 200 and 400.
   bool shows_double = false;
+  // The scale of the window's display in percent (displayScalePercent), as last asked.
+  int display_percent = 100;
+  // The zoom keys: one step up (1) or down (-1) among those that fit, or back to the display's
+  // choice (0); the choice is saved to the settings file.
+  void zoomBy(int direction);
+  // Test hook: false sizes the window by the step alone, as where the display's area is unknown,
+  // so that the large steps can be tried on a small headless display.
+  bool fit_to_display = true;
+  // Ctrl with the wheel zooms as Ctrl with + and - do, a notch a step.
+  void onZoomWheel(const SDL_MouseWheelEvent& wheel);
   // The failure lines of a start-up that ended after the window was made, for reportStartupFailure.
   std::string startup_failure_text;
   // Whether what the player is told on standard error while the game runs (no sound device) is
@@ -180,9 +193,23 @@ class GameApp {
   void sayReviewVerdict();
   bool review_said_ = false;
   void reloadScaledImages(bool scale);
-  // Sizes the window for a board of this logical size at the player's scale, as placeWindow
-  // allows on the window's display, and brings it on-screen; returns whether it shows doubled.
-  bool fitWindow(SDL_Point logical, bool scale);
+  // The highest step `s` lets the window show at: its `zoom`, or the display's scale times the
+  // size `scale` asks for.
+  int zoomCeiling(const GameSettings& s) const;
+  // Sizes the window for a board of this logical size at the largest step up to `ceiling` that
+  // placeWindow allows on the window's display, and brings it on-screen; returns the step.
+  int fitWindow(SDL_Point logical, int ceiling);
+  // The usable area of the window's display in window pixels; false when it is not known (or not
+  // to be fitted, fit_to_display).
+  bool usableInPixels(SDL_Rect& area) const;
+  // Shows the frame at `step` in the window fitted for it: the images at its resolution.
+  void showZoom(int step);
+  // After the window's display or its scale changed: the display's choice again, where the player
+  // made none, and a fit on the new display.
+  void followDisplayScale();
+  // The 150 step: the frame is drawn at 200 into this texture and filtered down to the window.
+  SDL_Texture* zoom_frame_ = nullptr;
+  bool display_changed_ = false;
 
   // What a header widget shows, as far as its pixels depend on it.
   struct WidgetLook {
@@ -193,6 +220,9 @@ class GameApp {
   using HeaderLook = std::array<WidgetLook, 4>;
   HeaderLook headerLook() const;
   void drawHeader();
+  // The frame at the 150 step: drawn whole at 200 into zoom_frame_ and filtered down to the window.
+  // False, with nothing drawn, when no such texture can be had (the frame is then scaled as is).
+  bool redrawFiltered();
 
   bool cleaned_up_ = false;
   bool no_sound_box_due_ = false;

@@ -10,7 +10,8 @@
 // Actions (never repeated) are read by their label, as they are named for what they do: Space,
 // Enter and the keypad's Enter press the left button on the cursor's cell while held; C the two
 // buttons together (where the chord option allows it); F the right button; F2 and N the face; O the
-// settings button; Shift+H the hint; G the chance view; T the best times; P pauses and resumes. Where a
+// settings button; Shift+H the hint; G the chance view; T the best times; P pauses and resumes; Ctrl
+// with + - 0 the zoom. Where a
 // layout prints one of those letters on a place a move uses (Dvorak's N and T on the US L and K), the action
 // wins: the arrows still move. A key that acts on a cell while the cursor is hidden only shows it.
 #include "app/game_app.h"
@@ -76,6 +77,25 @@ bool isActionKey(SDL_Keycode label) {
   }
 }
 
+// The zoom keys, with Ctrl: "+" (or "=", its unshifted key on many layouts) one step up, "-" one
+// down, "0" back to the display's choice; by label, as they are named for what they do.
+std::optional<int> zoomDirection(SDL_Keycode label) {
+  switch (label) {
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS:
+      return 1;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      return -1;
+    case SDLK_0:
+    case SDLK_KP_0:
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
 SDL_Point middleOf(const BaseButton& button) {
   return SDL_Point{button.x + button.width / 2, button.y + button.height / 2};
 }
@@ -126,6 +146,12 @@ bool GameApp::onKeyboardEvent(const SDL_Event& event) {
 }
 
 void GameApp::onKeyDown(const SDL_Keysym& key, bool repeat) {
+  if ((key.mod & KMOD_CTRL) != 0 && (key.mod & (KMOD_ALT | KMOD_GUI)) == 0) {
+    if (const std::optional<int> direction = zoomDirection(key.sym)) {
+      zoomBy(*direction);
+    }
+    return;
+  }
   if ((key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) {
     return;  // the desktop's shortcuts
   }

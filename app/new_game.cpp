@@ -85,11 +85,7 @@ void GameApp::applySettings(const GameSettings& next) {
     // again whatever changed.
     SDL_Point logical{};
     SDL_RenderGetLogicalSize(renderer, &logical.x, &logical.y);
-    const bool doubled = fitWindow(logical, next.scale);
-    if (doubled != shows_double) {
-      shows_double = doubled;
-      reloadScaledImages(doubled);
-    }
+    showZoom(fitWindow(logical, zoomCeiling(next)));
     if (next.blue != old.blue) {
       game_field->loadClosedCellImage(renderer, next.blue);
     }
@@ -109,7 +105,7 @@ void GameApp::applySettings(const GameSettings& next) {
   const SDL_Point logical = logicalSize(next.hex, next.width, next.height);
   game_field.reset();
   SDL_SetWindowTitle(window, "Orlvane");
-  shows_double = fitWindow(logical, next.scale);
+  showZoom(fitWindow(logical, zoomCeiling(next)));
   layout(next.hex, logical.x, logical.y, next.blue, shows_double);
   settings = next;
   newGame(settings);

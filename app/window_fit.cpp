@@ -1,42 +1,64 @@
-// How the window is fitted to the screen: the scale and place that the display's usable area
-// allows.
+// How the window is fitted to the screen: the zoom step and place that the display's scale and
+// usable area allow.
 #include "app/window_fit.h"
 
-#include "app/game_app.h"
+#include <algorithm>
 
 namespace orlvane {
 
-WindowPlacement placeWindow(SDL_Point logical, bool scale, const SDL_Rect* usable) {
-  const auto fits = [usable](SDL_Point size) {
-    return usable == nullptr || (size.x <= usable->w && size.y <= usable->h);
-  };
+namespace {
+
+bool fits(SDL_Point size, const SDL_Rect* usable) {
+  return usable == nullptr || (size.x <= usable->w && size.y <= usable->h);
+}
+
+// Whether the window may show at `zoom` under `ceiling` on `usable`: the step is within both, and
+// the filtered 150 only where 200 is not.
+bool allowed(int zoom, int ceiling, SDL_Point logical, const SDL_Rect* usable) {
+  const auto within = [&](int step) { return step <= ceiling && fits(zoomedSize(logical, step), usable); };
+  if (zoom == 100) return true;  // the last resort, fitting or not
+  if (zoom == 150 && within(200)) return false;
+  return within(zoom);
+}
+
+}  // namespace
+
+bool isZoomStep(int percent) {
+  return std::find(kZoomSteps.begin(), kZoomSteps.end(), percent) != kZoomSteps.end();
+}
+
+SDL_Point zoomedSize(SDL_Point logical, int zoom) {
+  return SDL_Point{(logical.x * zoom + 50) / 100, (logical.y * zoom + 50) / 100};
+}
+
+WindowPlacement placeWindow(SDL_Point logical, int ceiling, const SDL_Rect* usable) {
   WindowPlacement placement;
-  placement.shows_double = scale && fits(SDL_Point{2 * logical.x, 2 * logical.y});
-  const int factor = placement.shows_double ? 2 : 1;
-  placement.size = SDL_Point{factor * logical.x, factor * logical.y};
-  placement.at_corner = !fits(placement.size);
+  for (const int step : kZoomSteps) {
+    if (allowed(step, ceiling, logical, usable)) placement.zoom = step;
+  }
+  placement.size = zoomedSize(logical, placement.zoom);
+  placement.at_corner = !fits(placement.size, usable);
   return placement;
+}
+
+int displayZoomCeiling(int display_percent, bool scale) {
+  return std::max(display_percent, 100) * (scale ? 2 : 1);
+}
+
+int nextZoom(int current, int direction, SDL_Point logical, const SDL_Rect* usable) {
+  const int no_ceiling = kZoomSteps.back();
+  int next = current;
+  for (const int step : kZoomSteps) {
+    if (!allowed(step, no_ceiling, logical, usable)) continue;
+    if (direction > 0 && step > current) return step;
+    if (direction < 0 && step < current) next = step;
+  }
+  return next;
 }
 
 bool usableBounds(SDL_Window* window, SDL_Rect& area) {
   const int index = window != nullptr ? SDL_GetWindowDisplayIndex(window) : 0;
   return SDL_GetDisplayUsableBounds(index < 0 ? 0 : index, &area) == 0 && area.w > 0 && area.h > 0;
-}
-
-bool GameApp::fitWindow(SDL_Point logical, bool scale) {
-  SDL_Rect usable{};
-  const bool known = usableBounds(window, usable);
-  const WindowPlacement place = placeWindow(logical, scale, known ? &usable : nullptr);
-  // Only a change goes to the window system: an unchanged size would still cost a round trip.
-  SDL_Point now{};
-  SDL_GetWindowSize(window, &now.x, &now.y);
-  if (now.x != place.size.x || now.y != place.size.y) {
-    SDL_SetWindowSize(window, place.size.x, place.size.y);
-  }
-  if (place.at_corner) {
-    SDL_SetWindowPosition(window, usable.x, usable.y);
-  }
-  return place.shows_double;
 }
 
 }  // namespace orlvane

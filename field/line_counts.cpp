@@ -8,6 +8,10 @@ namespace orlvane {
 namespace {
 
 constexpr int kCaptionPoints = 16;
+// Two-digit counts at single resolution: 11 points draws digits 9 pixels tall, and "40" 12 pixels
+// wide, inside the 15-pixel margins; "-10" takes 17 pixels there and keeps the halved size.
+constexpr int kReadablePoints = 11;
+constexpr int kMarginWidth = 15;
 constexpr SDL_Color kNegativeColumn{192, 0, 0, 0};  // stored with alpha 0, drawn opaque
 constexpr SDL_Color kBlack{0, 0, 0, 0};
 
@@ -81,12 +85,47 @@ LineCountCaptions::Caption* LineCountCaptions::caption(SDL_Renderer* renderer, i
   return &c;
 }
 
-SDL_Texture* LineCountCaptions::halvedPicture(SDL_Renderer* renderer, Caption& c) {
-  // At two window pixels per logical pixel the label is copied whole, one texel per pixel.
+namespace {
+
+// Whether the frame is drawn at the single-resolution pictures' size: one or three window pixels per
+// logical pixel (a frame at three is the one at one, each pixel tripled), not two or four.
+bool singleResolution(SDL_Renderer* renderer) {
   float scale_x = 1;
   float scale_y = 1;
   SDL_RenderGetScale(renderer, &scale_x, &scale_y);
-  if (scale_x >= 2 || scale_y >= 2 || (software_renderer && !halve_on_software)) {
+  return scale_x < 2 || scale_x == 3;
+}
+
+}  // namespace
+
+UILabel* LineCountCaptions::readableCaption(SDL_Renderer* renderer, Caption& c) {
+  const std::u16string& text = c.label->text;
+  // " %d " of two digits, with or without a sign.
+  const std::size_t digits = text.size() - 2 - (text[1] == u'-' ? 1 : 0);
+  if (digits < 2 || !singleResolution(renderer)) {
+    return nullptr;
+  }
+  if (!c.readable) {
+    if (!readable_font) {
+      readable_font = std::make_unique<SDLFont>("assets/nasalization-free.otf", kReadablePoints);
+    }
+    c.readable = std::make_unique<UILabel>(text.substr(1, text.size() - 2), readable_font->font,
+                                           c.label->colour, renderer, 0, 0, 0);
+  }
+  if (c.readable->texture == nullptr || c.readable->text_width > kMarginWidth) {
+    return nullptr;
+  }
+  return c.readable.get();
+}
+
+SDL_Texture* LineCountCaptions::halvedPicture(SDL_Renderer* renderer, Caption& c) {
+  // At two (or four) window pixels per logical pixel the label is copied whole, one texel per pixel
+  // (or per square of four). The software renderer halves on its own at one pixel per logical
+  // pixel, but at three its own halving would not be the frame at one tripled.
+  float scale_x = 1;
+  float scale_y = 1;
+  SDL_RenderGetScale(renderer, &scale_x, &scale_y);
+  if (!singleResolution(renderer) || (scale_x < 2 && software_renderer && !halve_on_software)) {
     return nullptr;
   }
   // Halving on the fly, a renderer that samples at pixel centres lands exactly between two texels,
@@ -101,12 +140,26 @@ SDL_Texture* LineCountCaptions::halvedPicture(SDL_Renderer* renderer, Caption& c
   return c.halved.get();
 }
 
+namespace {
+
+// The readable caption's place: its digits (the font's ascent) centred on (cx, cy), as the halved
+// caption's are, the odd pixel to the left and above.
+SDL_Rect readablePlace(const UILabel& label, int cx, int cy) {
+  const int ascent = TTF_FontAscent(label.font);
+  return SDL_Rect{cx - label.text_width / 2, cy - ascent / 2, label.text_width, label.rect.h};
+}
+
+}  // namespace
+
 void LineCountCaptions::draw(SDL_Renderer* renderer, int value, bool red, int cx, int cy) {
   Caption* c = caption(renderer, value, red);
   if (c == nullptr || c->label->texture == nullptr) {
     return;
   }
-  if (SDL_Texture* halved = halvedPicture(renderer, *c)) {
+  if (UILabel* readable = readableCaption(renderer, *c)) {
+    const SDL_Rect target = readablePlace(*readable, cx, cy);
+    SDL_RenderCopy(renderer, readable->texture, nullptr, &target);
+  } else if (SDL_Texture* halved = halvedPicture(renderer, *c)) {
     const SDL_Rect target = halfPlace(*c->label, cx, cy);
     SDL_RenderCopy(renderer, halved, nullptr, &target);
   } else {
@@ -115,9 +168,12 @@ void LineCountCaptions::draw(SDL_Renderer* renderer, int value, bool red, int cx
 }
 
 SDL_Rect LineCountCaptions::area(SDL_Renderer* renderer, int value, bool red, int cx, int cy) {
-  const Caption* c = caption(renderer, value, red);
+  Caption* c = caption(renderer, value, red);
   if (c == nullptr || c->label->texture == nullptr) {
     return SDL_Rect{0, 0, 0, 0};
+  }
+  if (const UILabel* readable = readableCaption(renderer, *c)) {
+    return readablePlace(*readable, cx, cy);
   }
   return halfPlace(*c->label, cx, cy);
 }

@@ -33,6 +33,9 @@ class LineCountCaptions {
   };
   struct Caption {
     std::unique_ptr<UILabel> label;  // the double-size rendering
+    // Two digits at single resolution: the number at kReadablePoints, drawn at its own size, where
+    // the halved rendering would be 6 pixels tall; null where it would not fit the margin.
+    std::unique_ptr<UILabel> readable;
     // Every second texel of it, made the first time a window shows the caption at one pixel per
     // logical pixel; null until then, and when it cannot be made.
     std::unique_ptr<SDL_Texture, TextureDeleter> halved;
@@ -41,8 +44,11 @@ class LineCountCaptions {
   Caption* caption(SDL_Renderer* renderer, int value, bool red);
   // The halved picture when the renderer should draw that instead of halving the label itself.
   SDL_Texture* halvedPicture(SDL_Renderer* renderer, Caption& caption);
+  // The readable caption when the frame is drawn at single resolution (zoom steps 1 and 3), else null.
+  UILabel* readableCaption(SDL_Renderer* renderer, Caption& caption);
 
-  std::unique_ptr<SDLFont> font;  // opened on the first draw: rule-only boards never need it
+  std::unique_ptr<SDLFont> font;           // opened on the first draw: rule-only boards never need it
+  std::unique_ptr<SDLFont> readable_font;  // likewise, on the first two-digit count
   SDL_Renderer* captions_renderer = nullptr;
   bool software_renderer = false;  // captions_renderer is SDL's software renderer
   std::map<std::pair<int, bool>, Caption> captions;

@@ -90,7 +90,7 @@ bool writeInPlace(const std::string& target, const std::string& text, std::strin
   bool ok = true;
   if (longer_before && old_size - text.size() > kMaxConfigBytes) {
     // A padding this large is written in pieces after the text; until the cut, the old file's
-    // remaining lines come after the new fifteen, which they cannot override.
+    // remaining lines come after the new sixteen, which they cannot override.
     ok = writeAllAt(fd, text + "#", 0);
     const std::string spaces(65536, ' ');
     for (std::size_t at = text.size() + 1; ok && at < old_size - 1; at += spaces.size()) {

@@ -149,7 +149,7 @@ bool writeInPlace(const std::wstring& target, const std::string& text, std::stri
     ok = writeAllAt(file, text + commentPadding(static_cast<std::size_t>(padding)), 0);
   } else if (ok) {
     // A padding this large is written in pieces after the text; until the cut, the old file's
-    // remaining lines come after the new fifteen, which they cannot override.
+    // remaining lines come after the new sixteen, which they cannot override.
     ok = writeAllAt(file, text + "#", 0);
     const std::string spaces(65536, ' ');
     for (std::uint64_t at = text.size() + 1; ok && at < old_size - 1; at += spaces.size()) {

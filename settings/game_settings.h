@@ -25,6 +25,9 @@ struct GameSettings {
   std::int32_t distribution = 0;       // 0 uniform, 1 a mine in each row and column, 2 either
   // Lay the mines at the first click so that logic alone clears the board.
   bool no_guess = false;
+  // The window's zoom step in percent (100, 150, 200, 300, 400), the player's choice with the
+  // zoom keys; 0 leaves it to the display's scale and `scale`. It wins over `scale` when set.
+  std::int32_t zoom = 0;
   // A started game pauses when the main window loses the keyboard to another program.
   bool pause_on_focus_loss = true;
 };

@@ -39,10 +39,14 @@ struct Key {
   const char* invalid = nullptr;  // range report's prefix; none for the booleans
   bool summary_shows_range = false;
   bool magnitude_only = false;
+  bool steps_only = false;  // one of kZoomValues or 0, not every value between lo and hi
 };
 
+// The zoom key's values: the window's steps in percent, and 0 for the step the display suggests.
+constexpr std::array<int, 6> kZoomValues{0, 100, 150, 200, 300, 400};
+
 // clang-format off
-const std::array<Key, 16> kKeys{{
+const std::array<Key, 17> kKeys{{
     {"hex", &GameSettings::hex, false, false, "Hexagons (default no)", 0},
     {"level", &GameSettings::level, 0, 0, "Level ", 1, 0, 2, "Invalid level: ", true},
     {"auto", &GameSettings::auto_flags, true, true, "Auto marks", 5},
@@ -58,7 +62,8 @@ const std::array<Key, 16> kKeys{{
     {"sound", &GameSettings::sound, 64, 64, "Sound volume ", 9, 0, 128, "Invalid sound volume: ", true},
     {"scale", &GameSettings::scale, true, true, "Scale screen 2x", 4},
     {"no_guess", &GameSettings::no_guess, false, false, "No guessing", 14},
-    {"pause_on_focus_loss", &GameSettings::pause_on_focus_loss, true, true, "Pause when the window loses focus", 15},
+    {"zoom", &GameSettings::zoom, 0, 0, "Zoom step % (100 150 200 300 400; 0 as the display suggests)", 15, 0, 400, "Invalid zoom: ", false, false, true},
+    {"pause_on_focus_loss", &GameSettings::pause_on_focus_loss, true, true, "Pause when the window loses focus", 16},
 }};
 // clang-format on
 
@@ -70,6 +75,7 @@ std::int64_t magnitude(int value) {
 // Whether `value` lies outside the key's range. Unsigned arithmetic folds "below lo" into "above
 // hi", so negative values are caught as well.
 bool outOfRange(const Key& key, int value) {
+  if (key.steps_only) return std::find(kZoomValues.begin(), kZoomValues.end(), value) == kZoomValues.end();
   if (key.magnitude_only) return magnitude(value) < key.lo || magnitude(value) > key.hi;
   return static_cast<std::uint32_t>(value) - static_cast<std::uint32_t>(key.lo) >
          static_cast<std::uint32_t>(key.hi - key.lo);
@@ -78,6 +84,8 @@ bool outOfRange(const Key& key, int value) {
 // The board code relies on these ranges, so a reported value is pulled to the nearest bound
 // instead of being trusted. A density of 0 stays 0.
 std::int32_t clampToRange(const Key& key, std::int32_t value) {
+  // A step the game does not know is left to the display, as a file without the key is.
+  if (key.steps_only) return outOfRange(key, value) ? 0 : value;
   if (!key.magnitude_only) return std::clamp(value, key.lo, key.hi);
   if (value == 0) return 0;
   const auto m = static_cast<std::int32_t>(std::clamp<std::int64_t>(magnitude(value), key.lo, key.hi));

@@ -1,4 +1,4 @@
-// The fifteen keys of "orlvane.ini" in one table: the option table Boost reads the file with, the
+// The sixteen keys of "orlvane.ini" in one table: the option table Boost reads the file with, the
 // settings record filled from what it read, and the text the game writes.
 #pragma once
 
@@ -17,7 +17,7 @@ namespace orlvane {
 bool settingsFromMap(boost::program_options::variables_map& vm,
                      const boost::program_options::options_description& table, GameSettings& settings);
 
-// The fifteen lines of the file the game writes, in their written order.
+// The sixteen lines of the file the game writes, in their written order.
 std::string settingsText(const GameSettings& settings);
 
 }  // namespace orlvane

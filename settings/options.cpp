@@ -330,7 +330,7 @@ po::variables_map storeText(std::string_view text, const std::string& source,
   return std::move(read.vm);
 }
 
-// Before the fifteen lines replace a file that holds lines the reader threw away, or that was too
+// Before the sixteen lines replace a file that holds lines the reader threw away, or that was too
 // large to be read, the old file is copied beside it as "orlvane.ini.bak": what the player wrote
 // by hand is not lost to a click on OK. The files the game writes hold no such line, so only the
 // first save after such an edit makes a copy. False, with the reason, when the copy fails: the

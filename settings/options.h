@@ -34,7 +34,7 @@ bool parseOptions(GameSettings& settings, int argc, char** argv);
 // and brought into range. Returns false when the text names "help".
 bool readConfigText(std::string_view text, const std::string& source, GameSettings& settings);
 
-// Writes the fifteen lines through a temporary file beside the file the path finally names (after
+// Writes the sixteen lines through a temporary file beside the file the path finally names (after
 // its links), renamed over it, so a crash leaves the old or the new file whole; the old file's
 // permission bits are kept and a file the user may not write is left alone. Where no temporary
 // file can be made, the file is rewritten in place, never cut before the new text is on disk.

@@ -526,34 +526,86 @@ TEST_F(AppTest, ScaleChangeKeepsTheGameAndResizesAroundTheSameLogicalSize) {
   EXPECT_TRUE(app.time_digits->is_double);
 }
 
-TEST(WindowPlacement, DoubledOnlyWhereItFitsAndAtTheCornerWhereNothingDoes) {
-  const SDL_Rect screen{0, 0, 1280, 1024};
-  const SDL_Rect small{0, 0, 1024, 768};
+// The step a window opens at, from the screen's usable area, the display's scale (percent of
+// 96 dpi) or the player's zoom, and the board.
+TEST(WindowPlacement, TheLargestStepUnderTheCeilingThatFits) {
+  const SDL_Rect full_hd{0, 0, 1920, 1040};  // 1920 x 1080 less a panel
+  const SDL_Rect qhd{0, 0, 2560, 1400};
+  const SDL_Rect uhd{0, 0, 3840, 2120};
+  const SDL_Rect sxga{0, 0, 1280, 984};
+  const SDL_Rect xga{0, 0, 1024, 768};
   const SDL_Rect narrow{40, 30, 800, 900};  // panels on the left and at the top
+  const SDL_Point board{360, 243};          // 20 x 10 square
+  const SDL_Point big{808, 723};            // 48 x 40 square
+  const SDL_Point big_hex{815, 793};        // 48 x 40 hexagonal
   const struct {
     const char* name;
-    SDL_Point logical;
-    bool scale;
     const SDL_Rect* usable;
-    bool doubled;
-    SDL_Point size;
+    int display;  // percent; 0: the player's zoom below decides
+    bool scale;
+    int zoom;
+    SDL_Point logical;
+    int step;
     bool corner;
   } cases[] = {
-      {"the default board doubles", {360, 243}, true, &screen, true, {720, 486}, false},
-      {"exactly the usable area still fits", {640, 512}, true, &screen, true, {1280, 1024}, false},
-      {"48 x 40 does not fit doubled", {808, 723}, true, &screen, false, {808, 723}, false},
-      {"one pixel too high doubled", {640, 513}, true, &screen, false, {640, 513}, false},
-      {"single scale as chosen", {360, 243}, false, &screen, false, {360, 243}, false},
-      {"too high even at single scale", {815, 793}, true, &small, false, {815, 793}, true},
-      {"too wide even at single scale", {808, 723}, false, &narrow, false, {808, 723}, true},
-      {"an unknown display keeps the player's scale", {808, 723}, true, nullptr, true, {1616, 1446}, false},
+      {"96 dpi doubles as before", &full_hd, 100, true, 0, board, 200, false},
+      {"96 dpi at single scale", &full_hd, 100, false, 0, board, 100, false},
+      {"192 dpi doubles the double", &full_hd, 200, true, 0, board, 400, false},
+      {"192 dpi at single scale", &full_hd, 200, false, 0, board, 200, false},
+      {"192 dpi on a smaller screen drops to 3", &sxga, 200, true, 0, board, 300, false},
+      {"144 dpi at single scale: 150, as 200 is above the display's", &full_hd, 150, false, 0, board, 150,
+       false},
+      {"144 dpi doubled: 300", &full_hd, 150, true, 0, board, 300, false},
+      {"120 dpi doubled: 200, the whole step under 250", &full_hd, 125, true, 0, board, 200, false},
+      {"120 dpi at single scale stays at 1", &full_hd, 125, false, 0, board, 100, false},
+      {"a low dpi is taken as 96", &full_hd, 75, true, 0, board, 200, false},
+      {"48 x 40 on full HD: not even 150 fits", &full_hd, 100, true, 0, big, 100, false},
+      {"48 x 40 on 2560 x 1440: 150 where 200 does not fit", &qhd, 100, true, 0, big, 150, false},
+      {"48 x 40 at 192 dpi on 4K: 200", &uhd, 200, true, 0, big, 200, false},
+      {"exactly the usable area still fits", &sxga, 100, true, 0, {640, 492}, 200, false},
+      {"one pixel too high for 200", &sxga, 100, true, 0, {640, 493}, 150, false},
+      {"the player's zoom wins over the display", &full_hd, 200, true, 100, board, 100, false},
+      {"the player's 300 drops until it fits", &xga, 100, true, 300, board, 200, false},
+      {"the player's own 150 stands where 200 would fit", &full_hd, 100, true, 150, board, 150, false},
+      {"the player's 400 on an unknown display", nullptr, 100, true, 400, board, 400, false},
+      {"too high even at 1", &xga, 100, true, 0, big_hex, 100, true},
+      {"too wide even at 1", &narrow, 100, false, 0, big, 100, true},
   };
   for (const auto& c : cases) {
-    const WindowPlacement place = placeWindow(c.logical, c.scale, c.usable);
-    EXPECT_EQ(place.shows_double, c.doubled) << c.name;
-    EXPECT_EQ(place.size.x, c.size.x) << c.name;
-    EXPECT_EQ(place.size.y, c.size.y) << c.name;
+    const int ceiling = c.zoom != 0 ? c.zoom : displayZoomCeiling(c.display, c.scale);
+    const WindowPlacement place = placeWindow(c.logical, ceiling, c.usable);
+    EXPECT_EQ(place.zoom, c.step) << c.name;
+    const SDL_Point size = zoomedSize(c.logical, c.step);
+    EXPECT_EQ(place.size.x, size.x) << c.name;
+    EXPECT_EQ(place.size.y, size.y) << c.name;
     EXPECT_EQ(place.at_corner, c.corner) << c.name;
+  }
+  EXPECT_EQ(zoomedSize(board, 150).x, 540);
+  EXPECT_EQ(zoomedSize(board, 150).y, 365);  // 364.5, rounded
+}
+
+// The zoom keys go through the steps that fit, 150 only where 200 does not.
+TEST(WindowPlacement, TheZoomKeysStepThroughTheStepsThatFit) {
+  const SDL_Rect full_hd{0, 0, 1920, 1040};
+  const SDL_Rect qhd{0, 0, 2560, 1400};
+  const SDL_Point board{360, 243};
+  const SDL_Point big{808, 723};
+  const struct {
+    const SDL_Rect* usable;
+    SDL_Point logical;
+    int from;
+    int up;
+    int down;
+  } cases[] = {
+      {&full_hd, board, 100, 200, 100}, {&full_hd, board, 200, 300, 100}, {&full_hd, board, 300, 400, 200},
+      {&full_hd, board, 400, 400, 300}, {&full_hd, big, 100, 100, 100},   {&qhd, big, 100, 150, 100},
+      {&qhd, big, 150, 150, 100},       {nullptr, big, 300, 400, 200},
+  };
+  for (const auto& c : cases) {
+    const std::string name = "from " + std::to_string(c.from) + " on " +
+                             (c.usable ? std::to_string(c.usable->w) : std::string("unknown"));
+    EXPECT_EQ(nextZoom(c.from, 1, c.logical, c.usable), c.up) << name;
+    EXPECT_EQ(nextZoom(c.from, -1, c.logical, c.usable), c.down) << name;
   }
 }
 

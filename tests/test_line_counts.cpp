@@ -233,7 +233,8 @@ SDL_Rect inkBox(const std::vector<Uint32>& with, const std::vector<Uint32>& with
 TEST_F(LineCounts, CaptionInkSitsWhereItWasMeasured) {
   // Expectations made by hand, independent of the label code: the ink of three captions, measured
   // once on a reviewed picture, in window pixels. Column 2 shows " 3 ", column 5 " -1 " in red and
-  // row 10 " 12 ": each digit centred on its line, within a pixel of the glyphs' own bearings.
+  // row 10 " 12 ": each digit centred on its line, within a pixel of the glyphs' own bearings. At
+  // single scale the two digits are drawn at their own size, 9 pixels tall, inside the 15-pixel margin.
   const BoardText board = {".*..x.......", ".*..x.......", "............", "............", "............",
                            "............", "............", "............", "............", "************"};
   const struct {
@@ -243,7 +244,7 @@ TEST_F(LineCounts, CaptionInkSitsWhereItWasMeasured) {
   } captions[] = {
       {"column 2", {43, 55, 16, 15}, {{48, 60, 4, 6}, {96, 120, 9, 12}}},
       {"column 5", {91, 55, 16, 15}, {{95, 60, 7, 6}, {191, 120, 13, 12}}},
-      {"row 10", {12, 215, 15, 16}, {{16, 219, 8, 6}, {32, 438, 16, 12}}},
+      {"row 10", {12, 215, 15, 16}, {{15, 219, 11, 9}, {32, 438, 16, 12}}},
   };
   for (const int scale : {1, 2}) {
     openScreen(board, scale);

@@ -81,7 +81,7 @@ std::string describe(const GameSettings& s) {
      << " blue=" << s.blue << " scale=" << s.scale << " easy_start=" << s.easy_start << " level=" << s.level
      << " width=" << s.width << " height=" << s.height << " sound=" << s.sound << " density=" << s.density
      << " empty_rows_option=" << s.empty_rows_option << " distribution=" << s.distribution
-     << " no_guess=" << s.no_guess << " pause_on_focus_loss=" << s.pause_on_focus_loss;
+     << " no_guess=" << s.no_guess << " zoom=" << s.zoom << " pause_on_focus_loss=" << s.pause_on_focus_loss;
   return os.str();
 }
 
@@ -98,6 +98,7 @@ GameSettings optionDefaults() {
   s.empty_rows_option = 0;
   s.distribution = 0;
   s.no_guess = false;
+  s.zoom = 0;
   s.pause_on_focus_loss = true;
   return s;
 }
@@ -255,6 +256,17 @@ TEST_F(SettingsTest, ReadsConfigurationFilesAndBringsValuesIntoRange) {
       {"density = -2147483648\n", [](GameSettings& s) { s.density = -1500; },
        "Invalid density: -2147483648\n"},
       {"density = 0\n", [](GameSettings& s) { s.density = 0; }, "Invalid density: 0\n"},
+      // The zoom key takes the steps alone; another value is left to the display, as no key is.
+      {"zoom = 150\n", [](GameSettings& s) { s.zoom = 150; }, ""},
+      {"zoom = 400\nscale = 0\n",
+       [](GameSettings& s) {
+         s.zoom = 400;
+         s.scale = false;
+       },
+       ""},
+      {"zoom = 0\n", [](GameSettings&) {}, ""},
+      {"zoom = 250\n", [](GameSettings&) {}, "Invalid zoom: 250\n"},
+      {"zoom = -200\n", [](GameSettings&) {}, "Invalid zoom: -200\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file ? c.file : "(no file)");
@@ -376,7 +388,7 @@ TEST_F(SettingsTest, HelpPrintsTheSummaryAndLeavesTheRecordAlone) {
   table << buildOptionTable();
   const std::string summary = table.str();
 
-  // The sixteen entries in their order, each with its default and description on its line.
+  // The seventeen entries in their order, each with its default and description on its line.
   const std::pair<const char*, const char*> entries[] = {
       {"-h [ --help ]", "produce help message"},
       {"--hex arg (=0)", "Hexagons (default no)"},
@@ -394,6 +406,7 @@ TEST_F(SettingsTest, HelpPrintsTheSummaryAndLeavesTheRecordAlone) {
       {"--sound arg (=64)", "Sound volume (0-128)"},
       {"--scale arg (=1)", "Scale screen 2x"},
       {"--no_guess arg (=0)", "No guessing"},
+      {"--zoom arg (=0)", "Zoom step %"},
       {"--pause_on_focus_loss arg (=1)", "Pause when the window loses focus"},
   };
   EXPECT_EQ(summary.rfind("Options:\n", 0), 0u) << summary;
@@ -486,7 +499,7 @@ TEST_F(SettingsTest, ReadingAndWritingUseTheLocatedFile) {
   EXPECT_EQ(width, 41);
 }
 
-TEST_F(SettingsTest, SaveWritesTheSixteenLinesInOrder) {
+TEST_F(SettingsTest, SaveWritesTheSeventeenLinesInOrder) {
   using Lines = std::vector<std::pair<std::string, int>>;
   const Lines defaults = {{"hex", 0},
                           {"level", 0},
@@ -503,6 +516,7 @@ TEST_F(SettingsTest, SaveWritesTheSixteenLinesInOrder) {
                           {"empty_rows_option", 0},
                           {"distribution", 0},
                           {"no_guess", 0},
+                          {"zoom", 0},
                           {"pause_on_focus_loss", 1}};
   auto text = [](const Lines& lines) {
     std::string s;
@@ -708,7 +722,7 @@ TEST_F(UnprivilegedSettingsTest, WritableFileInReadOnlyFolderIsRewrittenInPlace)
 
 // In place, the file is never cut before the new text is on disk: at the moment the new text is
 // synced the file already reads as the new settings (a longer old file is padded with a comment),
-// and only then is it cut to the sixteen lines.
+// and only then is it cut to the seventeen lines.
 TEST_F(UnprivilegedSettingsTest, InPlaceRewriteNeverCutsTheFileBeforeTheNewTextIsOnDisk) {
   runUnprivileged([&] {
     const GameSettings s = test::sentinelSettings();
@@ -739,8 +753,9 @@ TEST_F(UnprivilegedSettingsTest, InPlaceRewriteNeverCutsTheFileBeforeTheNewTextI
         EXPECT_EQ(describe(read), describe(s));
       }
       EXPECT_EQ(parse().settings.width, s.width);
-      // Cut to the sixteen lines in the end.
-      EXPECT_EQ(written.size() - written.find("distribution = 1\nno_guess = 1\n"), 54u) << written;
+      // Cut to the seventeen lines in the end.
+      EXPECT_EQ(written.size() - written.find("distribution = 1\nno_guess = 1\nzoom = 300\n"), 65u)
+          << written;
     }
   });
 }
@@ -1117,7 +1132,7 @@ TEST_F(SettingsTest, AFailedSaveGivesTheTextForThePlayer) {
 }
 
 // What the player wrote by hand is not lost to OK: a file with lines the game ignores is kept as
-// orlvane.ini.bak before the sixteen lines replace it, and only that once.
+// orlvane.ini.bak before the seventeen lines replace it, and only that once.
 TEST_F(SettingsTest, AFileWithRejectedLinesIsKeptOnceBeforeItIsReplaced) {
   const std::string backup = configPath() + ".bak";
   const std::string notice = "The configuration file " + configPath() +

@@ -244,7 +244,7 @@ TEST_F(SettingsWindowTest, EveryWayOfCancellingLeavesFileGameAndWindowAlone) {
   }
 }
 
-TEST_F(SettingsWindowTest, OkWritesTheSixteenLinesAndAppliesThem) {
+TEST_F(SettingsWindowTest, OkWritesTheSeventeenLinesAndAppliesThem) {
   writeConfig("help = 1\n# a comment\nwidth = 30\nqmarks = 0\n");
   startGame();
   openDialog();
@@ -256,7 +256,7 @@ TEST_F(SettingsWindowTest, OkWritesTheSixteenLinesAndAppliesThem) {
       readConfig(),
       "hex = 0\nlevel = 0\nwidth = 48\nheight = 10\nscale = 1\nauto = 1\nqmarks = 1\nbatch = 1\nblue = 1\n"
       "sound = 64\neasy_start = 1\ndensity = -1000\nempty_rows_option = 0\ndistribution = 0\nno_guess = 0\n"
-      "pause_on_focus_loss = 1\n");
+      "zoom = 0\npause_on_focus_loss = 1\n");
   EXPECT_EQ(app.settings.width, 48);
   EXPECT_EQ(boards_destroyed, 1);
   // At double scale this board would be wider than the 1024-pixel headless display.

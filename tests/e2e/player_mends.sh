@@ -54,7 +54,7 @@ wait_frame "$dlg" "$WORK/dialog.png"
 focus_window "$dlg"
 click_at "$dlg" 1 298 558
 wait_for "the settings window to close on OK" no_dialog
-file_written() { [ "$(wc -l <"$CONFIG")" = 15 ]; }
+file_written() { [ "$(wc -l <"$CONFIG")" = 17 ]; }
 wait_for "the configuration file rewritten" file_written
 grep -qx "scale = 1" "$CONFIG" || fail "the rewritten file lost the player's scale: $(tr '\n' ' ' <"$CONFIG")"
 grep -qx "width = 48" "$CONFIG" || fail "the rewritten file lost the width"

@@ -116,7 +116,7 @@ click_at "$dlg" 1 "${OK[@]}"
 wait_for "the settings window to close on OK" no_window "Game Settings"
 wait_for "main window resized to 1616x486" main_size_is 1616 486
 wait_for "width 48 in the configuration file" file_has_width 48
-[ "$(wc -l < "$CONFIG")" = 16 ] || fail "the configuration file has $(wc -l < "$CONFIG") lines, not 16"
+[ "$(wc -l < "$CONFIG")" = 17 ] || fail "the configuration file has $(wc -l < "$CONFIG") lines, not 17"
 grep -q "note" "$CONFIG" && fail "the rewritten file kept an old line"
 [ "$(head -n 1 "$CONFIG")" = "hex = 0" ] && [ "$(tail -n 1 "$CONFIG")" = "pause_on_focus_loss = 1" ] ||
   fail "the rewritten file is not in the fixed order: $(tr '\n' ' ' < "$CONFIG")"

@@ -80,6 +80,7 @@ GameSettings sentinelSettings() {
   s.empty_rows_option = 1;
   s.distribution = 1;
   s.no_guess = true;
+  s.zoom = 300;
   return s;
 }
 

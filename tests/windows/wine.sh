@@ -5,7 +5,8 @@
 # tutorial with CR LF line ends; the .exe draws the same first frame as the Linux build, a left
 # click opens cells, the settings window's OK writes orlvane.ini in the Windows home folder with CR
 # LF line ends, the game that click started is recorded in orlvane-records.ini beside it when the
-# window closes, "help" prints the option summary and --help points to the tutorial. Then, under a
+# window closes, "help" prints the option summary, --help points to the tutorial, and at LogPixels
+# 192 a fresh start opens the window at twice its size at 96 dpi. Then, under a
 # window manager: a settings file that Notepad saved as UTF-16 is read, and ";" starts a comment;
 # home folders named with letters beyond ASCII (José, a CJK name, an emoji) are read and written; a
 # failed save names the system's reason in words, and a folder that takes no new file is saved in
@@ -221,14 +222,14 @@ focus_window "$dlg"
 click_at "$dlg" 1 298 558
 wait_for "the settings window to close on OK" no_window "Game Settings"
 wait_for "orlvane.ini in $WIN_HOME" config_written
-[ "$(wc -l <"$CONFIG")" = 15 ] || fail "orlvane.ini has $(wc -l <"$CONFIG") lines, not 15"
-[ "$(grep -c $'\r$' "$CONFIG")" = 15 ] || fail "not every line of orlvane.ini ends in CR LF: $(od -c "$CONFIG" | head -n 3)"
+[ "$(wc -l <"$CONFIG")" = 17 ] || fail "orlvane.ini has $(wc -l <"$CONFIG") lines, not 17"
+[ "$(grep -c $'\r$' "$CONFIG")" = 17 ] || fail "not every line of orlvane.ini ends in CR LF: $(od -c "$CONFIG" | head -n 3)"
 [ "$(head -n 1 "$CONFIG")" = $'hex = 0\r' ] && [ "$(sed -n 3p "$CONFIG")" = $'width = 20\r' ] ||
   fail "orlvane.ini does not hold the default settings: $(tr -d '\r' <"$CONFIG" | tr '\n' ' ')"
 close_window "$win"
 wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "closing the window exited with $EXIT_STATUS"
-passed "OK in the settings window writes orlvane.ini in the Windows home folder with 15 CR LF lines"
+passed "OK in the settings window writes orlvane.ini in the Windows home folder with 16 CR LF lines"
 
 # ---- the game the click started, cut short by closing the window, is recorded beside orlvane.ini
 [ -s "$RECORDS" ] || fail "no orlvane-records.ini in $WIN_HOME after a started game was closed"
@@ -257,6 +258,28 @@ grep -q "tutorial.html" "$WORK/stdout" && ! grep -q "man orlvane" "$WORK/stdout"
   fail "--help does not point to tutorial.html: $(cat "$WORK/stdout")"
 passed "--help points to tutorial.html"
 
+# ---- the monitor's scale: at LogPixels 192 (200 %) a fresh start shows the 20 x 10 board at twice
+# the size it has at 96 dpi (the first frame above), the step 4; LogPixels is read as a program starts
+set_log_pixels() {  # dpi
+  timeout 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 ||
+    fail "cannot set LogPixels to $1"
+}
+set_log_pixels 192
+start_wine_game "$EXE"
+wine_window
+read -r w h < <(window_size "$WINDOW_ID")
+read -r w96 h96 < <(identify -format '%w %h\n' "$WORK/windows.png")
+[ "$w $h" = "$((2 * w96)) $((2 * h96))" ] || fail "at LogPixels 192 the window is ${w}x${h}, not twice ${w96}x${h96}"
+# The background grey beside the board panel, logical (5, 50), at four window pixels a logical one.
+grey_at_4x() { [ "$(pixel "$1" 20 200)" = 192,192,192 ]; }
+wait_frame "$WINDOW_ID" "$WORK/dpi192.png" grey_at_4x
+close_window "$WINDOW_ID"
+wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "closing the window at LogPixels 192 exited with $EXIT_STATUS"
+set_log_pixels 96
+rm -f "$CONFIG"
+passed "at LogPixels 192 the window opens at twice its size at 96 dpi"
+
 # From here on a window manager runs, as on a player's desktop.
 start_wm
 
@@ -274,8 +297,8 @@ settings_ok() {  # main-window-id
 }
 # "W H" of the window the game shows for a board of 20 columns and `rows` rows, at double scale.
 window_for_rows() { echo "$(((16 * 20 + 40) * 2)) $(((16 * $1 + 83) * 2))"; }
-fifteen_crlf_lines() {  # file
-  [ "$(wc -l <"$1")" = 15 ] && [ "$(grep -c $'\r$' "$1")" = 15 ]
+sixteen_crlf_lines() {  # file
+  [ "$(wc -l <"$1")" = 17 ] && [ "$(grep -c $'\r$' "$1")" = 17 ]
 }
 
 # ---- home folders named with letters beyond ASCII: the settings are read there and written back;
@@ -307,7 +330,7 @@ for name in 'José' '山田太郎' 'Ana😀'; do
   if [ "$name" = 'Ana😀' ]; then
     wait_frame "$win" "$WORK/home.png"
     settings_ok "$win"
-    home_saved() { fifteen_crlf_lines "$home/orlvane.ini"; }
+    home_saved() { sixteen_crlf_lines "$home/orlvane.ini"; }
     wait_for "orlvane.ini written in C:\\users\\$name" home_saved
     grep -qx $'height = 11\r' "$home/orlvane.ini" || fail "the file written for $name is $(cat "$home/orlvane.ini")"
     [ -z "$(find "$home" -name '*.tmp')" ] || fail "a temporary file was left in C:\\users\\$name"
@@ -358,7 +381,7 @@ inode="$(stat -c %i "$CONFIG")"
 if chattr +i "$WIN_HOME" 2>/dev/null; then
   IMMUTABLE="$WIN_HOME"
   settings_ok "$win"
-  wait_for "orlvane.ini rewritten in place" fifteen_crlf_lines "$CONFIG"
+  wait_for "orlvane.ini rewritten in place" sixteen_crlf_lines "$CONFIG"
   chattr -i "$WIN_HOME"
   IMMUTABLE=""
   [ "$(stat -c %i "$CONFIG")" = "$inode" ] || fail "orlvane.ini was replaced, not rewritten in place"
