@@ -15,13 +15,13 @@ step_done() {
 
 # Two builds run beside the steps below, at the lowest priority, so that they take only the
 # processor time those leave (their own downloads and configure steps, and the end-to-end tests,
-# mostly wait): the Windows build and the ThreadSanitizer build. Each runs in a process group of
+# mostly wait): the Windows build and the ThreadSanitizer build. Each job runs in a process group of
 # its own, writes its log into build-logs/, and is stopped when this script ends early.
 declare -A job_pid
-job_start() {  # name command...
-  local name="$1"
-  shift
-  setsid nice -n 19 bash -c 'start=$SECONDS; "$@"; rc=$?; echo "$rc $((SECONDS - start))" >"$0.status"; exit $rc' \
+job_start() {  # name niceness command...
+  local name="$1" niceness="$2"
+  shift 2
+  setsid nice -n "$niceness" bash -c 'start=$SECONDS; "$@"; rc=$?; echo "$rc $((SECONDS - start))" >"$0.status"; exit $rc' \
     "$logs/$name" "$@" >"$logs/$name.log" 2>&1 &
   job_pid[$name]=$!
 }
@@ -50,11 +50,11 @@ step_done "packages"
 
 # The Windows build: cross-compiled (the static libraries come from a cache after the first run)
 # and run under wine at the end, beside the Linux build.
-job_start windows bash "$root/tools/windows.sh"
+job_start windows 19 bash "$root/tools/windows.sh"
 # ThreadSanitizer cannot share a build with AddressSanitizer: a build of its own, of the game and
 # the tests labelled `threads` only.
 tsan="$root/build-tsan"
-job_start tsan bash -c 'cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Debug -DORLVANE_STRICT=ON -DORLVANE_TSAN=ON \
+job_start tsan 19 bash -c 'cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Debug -DORLVANE_STRICT=ON -DORLVANE_TSAN=ON \
     -DORLVANE_TESTS=ON -DORLVANE_BENCH=OFF && cmake --build "$2" -j"$(nproc)"' _ "$root" "$tsan"
 
 build="$root/build-test"
@@ -74,10 +74,20 @@ export ORLVANE_RELEASE_BUILD="$release"
 step_done "release build"
 # clang-format is part of the build's rules: unformatted sources fail the run.
 (cd "$root" && git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror)
-# One test more at once than there are processors: the end-to-end scripts, one at a time, mostly
-# wait, and run beside the in-process tests, which keep the processors busy.
-(cd "$build" && ctest --output-on-failure -j"$(($(nproc) + 1))")
-step_done "ctest"
+# The end-to-end scripts (label e2e) mostly wait, one at a time, for what they check: they run beside
+# the other tests, which keep the processors busy meanwhile at a lower priority, so that the
+# scripts' waits are not drawn out by them.
+job_start e2e 0 bash -c 'cd "$1" && ctest --output-on-failure -L e2e' _ "$build"
+ctest_status=0
+(cd "$build" && nice -n 10 ctest --output-on-failure -LE e2e -j"$(nproc)") || ctest_status=$?
+step_done "ctest without the end-to-end tests"
+e2e_status=0
+wait "${job_pid[e2e]}" || e2e_status=$?
+unset "job_pid[e2e]"
+cat "$logs/e2e.log"
+echo "== test.sh: end-to-end tests (beside the others): $(cut -d' ' -f2 "$logs/e2e.status" 2>/dev/null || echo ?) s; waited for them: $((SECONDS - step_start)) s"
+[ "$ctest_status" -eq 0 ] && [ "$e2e_status" -eq 0 ] || { echo "test.sh: ctest failed" >&2; exit 1; }
+step_start=$SECONDS
 
 job_wait tsan "ThreadSanitizer build"
 (cd "$tsan" && ctest --output-on-failure -L threads -j"$(nproc)")
