@@ -102,9 +102,6 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
   // With click-to-focus the press that activates a window comes with its focus, and SDL drops such
   // a press unless told otherwise: players expect that first click to act, on either window.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  // The device is opened on the sound thread while the window is made; the answer is read below.
-  // Without sound it is never opened.
-  startSoundThread(settings.sound > 0);
   if (!SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0")) {
     SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Linear texture filtering not enabled!");
   }
@@ -142,6 +139,11 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
     fail(std::string("Renderer could not be created! SDL Error: ") + SDL_GetError());
   } else {
     presenter.attach(window, renderer);
+    // The device is opened on the sound thread while the libraries start; the answer is read
+    // below. Without sound it is never opened. Not before the window and renderer are made: SDL
+    // keeps its hints in a list that takes no lock, making them adds to it, and the sound thread
+    // reads it as it starts the audio.
+    startSoundThread(settings.sound > 0);
     // All three libraries are tried so that every failure is reported at once.
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
       fail(std::string("SDL_image could not initialize! SDL_image Error: ") + SDL_GetError());
@@ -174,10 +176,6 @@ bool GameApp::init(bool hex, bool scale, int logical_width, int logical_height, 
   }
   running = ok;
   if (!ok) {
-    // A start that ended before the libraries were tried leaves no device open behind it.
-    if (renderer == nullptr) {
-      stopSoundThread();
-    }
     return false;
   }
   app_event_type = SDL_RegisterEvents(1);

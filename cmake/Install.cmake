@@ -131,9 +131,14 @@ set(CPACK_STRIP_FILES ON)
 # A sanitized binary would drag the sanitizer runtimes in as dependencies; such a build is for the
 # tests, not for players. Decided here: cpack reads its file without this project's policies.
 set(ORLVANE_CPACK_CHECKS ${PROJECT_BINARY_DIR}/packaging/CPackChecks.cmake)
-if(ORLVANE_SANITIZE)
+if(ORLVANE_SANITIZE OR ORLVANE_TSAN)
+  if(ORLVANE_SANITIZE)
+    set(sanitizer ORLVANE_SANITIZE)
+  else()
+    set(sanitizer ORLVANE_TSAN)
+  endif()
   file(WRITE ${ORLVANE_CPACK_CHECKS}
-       "message(FATAL_ERROR \"This build has ORLVANE_SANITIZE on; package a build configured without it.\")\n")
+       "message(FATAL_ERROR \"This build has ${sanitizer} on; package a build configured without it.\")\n")
 else()
   file(WRITE ${ORLVANE_CPACK_CHECKS} "# A build without sanitizers: nothing to refuse.\n")
 endif()

@@ -9,8 +9,10 @@ export LC_ALL=C.UTF-8
 
 build="$(cd "$1" && pwd)"
 src="$(cd "$2" && pwd)"
-# Kept between runs, so that a rerun only rebuilds what changed.
-pkg_build="$build/deb-package"
+# Kept between runs, so that a rerun only rebuilds what changed. ORLVANE_RELEASE_BUILD names a
+# Release build made with the options below (tools/test.sh's), which is then packaged as it is
+# instead of compiling the game once more.
+pkg_build="${ORLVANE_RELEASE_BUILD:-$build/deb-package}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
