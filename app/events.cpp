@@ -187,6 +187,18 @@ void GameApp::handleAppEvent(int code) {
       settings_button->alert = inLossReview();
       needs_redraw = true;
       return;
+    case DealMayNeedGuess:
+      sayDealMayNeedGuess();
+      return;
+    case DealDone: {
+      const bool was_running = game_field->clock_running;
+      const int mines_before = game_field->mines_left;
+      if (game_field->finishDeal()) {
+        followFieldMove(was_running, mines_before);
+        needs_redraw = true;
+      }
+      return;
+    }
     default:
       return;
   }
@@ -297,6 +309,12 @@ void GameApp::onHintKey() {
   face_timer_ = SDL_AddTimer(kNoHintFaceMs, pushOnce, packTimerEvent(app_event_type, StateChanged));
 }
 
+void GameApp::sayDealMayNeedGuess() {
+  // Where the player looks, not only in the log: the board may come to a point where logic stops.
+  guess_said_ = true;
+  SDL_SetWindowTitle(window, "Orlvane \xC2\xB7 This board may need a guess");
+}
+
 void GameApp::sayReviewVerdict() {
   const std::string& verdict = game_field->reviewVerdict();
   if (review_said_ || verdict.empty()) {
@@ -398,6 +416,12 @@ bool GameApp::onLeftButtonUp(int x, int y) {
   const bool was_running = field.clock_running;
   const int mines_before = field.mines_left;
   field.onLeftRelease(x, y);
+  followFieldMove(was_running, mines_before);
+  return true;
+}
+
+void GameApp::followFieldMove(bool was_running, int mines_before) {
+  const GameField& field = *game_field;
   if (field.clock_running && !was_running && !timer) {
     startClock();
   } else if (!field.clock_running && was_running) {
@@ -407,7 +431,6 @@ bool GameApp::onLeftButtonUp(int x, int y) {
   if (field.mines_left != mines_before) {
     mines_digits->setValue(field.mines_left);
   }
-  return true;
 }
 
 void GameApp::startClock() {

@@ -192,6 +192,11 @@ class GameApp {
   // on standard output and in the window title, until the next game.
   void sayReviewVerdict();
   bool review_said_ = false;
+  // A deal that may need a guess is said in the window title, until the next game.
+  void sayDealMayNeedGuess();
+  bool guess_said_ = false;
+  // After the field's move: the clock follows the field, the mines counter its count.
+  void followFieldMove(bool was_running, int mines_before);
   void reloadScaledImages(bool scale);
   // The highest step `s` lets the window show at: its `zoom`, or the display's scale times the
   // size `scale` asks for.

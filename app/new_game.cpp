@@ -19,6 +19,7 @@ void GameApp::layout(bool hex, int logical_width, int logical_height, bool blue,
     game_field =
         std::make_unique<SquareGameField>(logical_width, logical_height, app_event_type, renderer, blue);
   }
+  game_field->deal_on_thread = true;
 
   time_digits = std::make_shared<Digits>(0, 17, 0, 3);
   time_digits->x = logical_width - 13 * 3 - 18;
@@ -46,11 +47,13 @@ void GameApp::reloadScaledImages(bool scale) {
 void GameApp::newGame(int level, int density, bool batch, bool auto_flags, bool qmarks, bool easy_start,
                       int empty_rows_option, int distribution) {
   recordAbandonedGame();
-  if (review_said_ || figures_said_) {
+  if (review_said_ || figures_said_ || guess_said_) {
     review_said_ = false;
     figures_said_ = false;
+    guess_said_ = false;
     SDL_SetWindowTitle(window, "Orlvane");
   }
+  game_field->cancelDeal();
   game_field->startNewGame(level, density, qmarks, auto_flags, easy_start, empty_rows_option, distribution,
                            batch);
   stopClock();

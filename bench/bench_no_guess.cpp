@@ -1,6 +1,7 @@
 // Speed of dealing boards that need no guessing: from the first click to the layout, on both boards,
 // at the three levels, at 12 x 10, 30 x 16 and 48 x 40, and with a mine in each row and column; the
-// median and worst deal, the deals that ran out of time, and a replay of every deal by the solver.
+// median, 99th percentile and worst deal, the deals that ran out of time, and a replay of every deal
+// by the solver.
 #include "bench/bench_times.h"
 #include "field/hex_field.h"
 #include "field/square_field.h"
@@ -95,6 +96,15 @@ void cases(benchmark::internal::Benchmark* b) {
   }
 }
 BENCHMARK(BM_DealNoGuess)->Apply(cases)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The tail of the slowest case, the largest board at the highest level, on both boards: 10,000
+// deals each, enough for a 99th percentile. Run alone with
+// --benchmark_filter='BM_DealNoGuess/./48/40/2/0/10000'.
+BENCHMARK(BM_DealNoGuess)
+    ->Args({0, 48, 40, 2, 0, 10000})
+    ->Args({1, 48, 40, 2, 0, 10000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The whole first click of a game that needs no guessing, as the player meets it: a new game on
 // the settings' board, the deal, the mines laid and the opening flooded, then the board drawn into

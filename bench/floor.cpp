@@ -2,10 +2,13 @@
 // A window of the game's size with the same (accelerated) renderer; every cell is one copy from a
 // single texture, and the whole window is redrawn on each input event and on nothing else. A left
 // press sinks the cell under the pointer, the release opens it, so latencies can be compared.
-// Usage: floor [columns rows scale]   (defaults 48 40 1: the largest board at double scale)
+// With "software" it draws with SDL's software renderer into the window's own pixels and loads no
+// OpenGL at all (framebuffer acceleration off): the floor of the game as it runs without a GPU.
+// Usage: floor [columns rows scale [software]]   (defaults 48 40 1: the largest board at double scale)
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -14,10 +17,17 @@ int main(int argc, char** argv) {
   const int factor = argc > 3 && std::atoi(argv[3]) == 0 ? 1 : 2;
   const int width = 16 * columns + 40;  // the square board's logical size
   const int height = 16 * rows + 83;
+  const bool software = argc > 4 && std::strcmp(argv[4], "software") == 0;
+  if (software) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
   SDL_Window* window = SDL_CreateWindow("Floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                         width * factor, height * factor, SDL_WINDOW_SHOWN);
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  SDL_Renderer* renderer =
+      window ? SDL_CreateRenderer(window, -1, software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED)
+             : nullptr;
   if (renderer == nullptr) return 1;
   SDL_RenderSetLogicalSize(renderer, width, height);
   // One texture of three 32-pixel looks side by side: covered, sunken, open.

@@ -421,32 +421,42 @@ def main():
     home = tempfile.mkdtemp()
     with open(os.path.join(home, "orlvane.ini"), "w") as f:
         f.write(f"width = {columns}\nheight = {rows}\nscale = {scale}\n")
+        # More of the game's settings, e.g. SETTINGS="no_guess=1 level=2 hex=1": every first click
+        # below is then a no-guess deal.
+        for setting in os.environ.get("SETTINGS", "").split():
+            key, value = setting.split("=", 1)
+            f.write(f"{key} = {value}\n")
     s = 2 if scale else 1
     # The game on the renderer it chooses, the game on OpenGL (what it draws with where there is a
-    # GPU, forced here), and the floor program on the accelerated renderer (OpenGL).
+    # GPU, forced here), and the floor program on the accelerated renderer (OpenGL) and on the
+    # software renderer without OpenGL (floor-sw), the floor of the game where it has no GPU.
+    floor_argv = [floor, str(columns), str(rows), str(scale)]
     programs = [Program("game", [game], "Orlvane", home, s),
                 Program("game-gl", [game], "Orlvane", home, s, {"SDL_RENDER_DRIVER": "opengl"}),
-                Program("floor", [floor, str(columns), str(rows), str(scale)], "Floor", home, s)]
+                Program("floor", floor_argv, "Floor", home, s),
+                Program("floor-sw", floor_argv + ["software"], "Floor", home, s)]
     results = {p.label: [] for p in programs}
     for run in range(runs):
         # Interleaved, each run in another order, so that a slower spell of the machine falls on all.
         order = programs[run % len(programs):] + programs[:run % len(programs)]
         for prog in order if run % 2 == 0 else reversed(order):
-            results[prog.label].append(measure(prog, columns, rows, prog.label != "floor"))
+            results[prog.label].append(measure(prog, columns, rows, not prog.label.startswith("floor")))
     print(f"board {columns} x {rows}, scale {s}x, medians of {runs} runs "
           f"(game: {game}, floor: {floor})")
     for label in results:
         gl = sum(1 for r in results[label] if r["opengl"])
         print(f"  {label}: OpenGL loaded in {gl} of {len(results[label])} runs")
-    print(f"{'figure':42} {'game':>9} {'game-gl':>9} {'floor':>9} {'g/floor':>8} {'gl/floor':>8}")
+    print(f"{'figure':42} {'game':>9} {'game-gl':>9} {'floor':>9} {'floor-sw':>9} {'g/floor':>8} "
+          f"{'gl/floor':>8} {'g/sw':>8}")
     for key, label in FIGURES:
         def med(label_):
             values = [r[key] for r in results[label_] if key in r]
             return statistics.median(values) if values else None
-        g, gl, fl = med("game"), med("game-gl"), med("floor")
-        ratio = lambda v: f"{v / fl:.2f}" if v is not None and fl else "-"
+        g, gl, fl, sw = med("game"), med("game-gl"), med("floor"), med("floor-sw")
+        ratio = lambda v, base: f"{v / base:.2f}" if v is not None and base else "-"
         fmt = lambda v: "-" if v is None else f"{v:.1f}"
-        print(f"{label:42} {fmt(g):>9} {fmt(gl):>9} {fmt(fl):>9} {ratio(g):>8} {ratio(gl):>8}")
+        print(f"{label:42} {fmt(g):>9} {fmt(gl):>9} {fmt(fl):>9} {fmt(sw):>9} {ratio(g, fl):>8} "
+              f"{ratio(gl, fl):>8} {ratio(g, sw):>8}")
     sys.stdout.flush()
 
 

@@ -10,7 +10,6 @@ GameField::GameField(int width_px, int height_px, Uint32 event_type, SDL_Rendere
     if (code == DealMayNeedGuess) {
       SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION,
                   "No board that logic alone clears was found in time; this one may need a guess");
-      return;
     }
     pushAppEvent(event_type, code);
   };

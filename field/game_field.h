@@ -2,6 +2,7 @@
 // and the mouse gestures on it.
 #pragma once
 
+#include "field/deal_thread.h"
 #include "field/field_types.h"
 #include "gfx/font.h"
 #include "gfx/image.h"
@@ -115,6 +116,15 @@ class GameField : public GenericField {
   void onLeftRelease(int x, int y);
   // The chord block follows the pointer: (px, py) relative to kBoardPanelCorner.
   void onChordMove(int px, int py);
+  // The first click of a game that needs no guessing deals on a thread of its own (the game's
+  // choice; without it the release deals on the spot): the release leaves the cell sunken and the
+  // board deaf (deal_pending) until finishDeal, on the DealDone event, lays the deal and opens it.
+  bool deal_on_thread = false;
+  // Lays a finished deal and opens its cell, as the release would have; false when no deal was
+  // finished (a stale DealDone, or a deal dropped for a new game).
+  bool finishDeal();
+  // Drops a deal still running, and the press that waited for it (a new game, a new board).
+  void cancelDeal();
 
   // Where the images of cell (x, y) start.
   SDL_Point cellCorner(int x, int y) const;
@@ -188,6 +198,7 @@ class GameField : public GenericField {
   LineMargins* line_margins_ = nullptr;
 
  private:
+  std::unique_ptr<DealThread> deal_thread_;
   std::uint64_t packed_version_ = 0;  // images_version when packBoardImages last ran
   // The paused word, rendered for one renderer at one or two window pixels per logical pixel.
   std::unique_ptr<SDLFont> paused_font_;

@@ -38,11 +38,46 @@ void GameField::onLeftRelease(int x, int y) {
     int cx = 0;
     int cy = 0;
     pixelToCell(x - kBoardPanelCorner.x, y - kBoardPanelCorner.y, cx, cy);
+    if (deal_on_thread && firstClickNeedsDeal(cx, cy)) {
+      // The cell stays sunken under the face's shout while the deal runs.
+      pressed_x = cx;
+      pressed_y = cy;
+      deal_pending = true;
+      deal_thread_ = std::make_unique<DealThread>(dealRequest(CellPos{cx, cy}), app_event_type);
+      return;
+    }
     openCell(cx, cy);
     left_press_pending = false;
   }
   face_state = won ? Won : (game_over ? Lost : Normal);
   pushEvent(StateChanged);
+}
+
+bool GameField::finishDeal() {
+  if (!deal_thread_ || !deal_thread_->done()) {
+    return false;
+  }
+  const std::unique_ptr<DealThread> done = std::move(deal_thread_);
+  if (!deal_pending) {
+    return false;  // a new game came first
+  }
+  deal_pending = false;
+  layDeal(done->result());
+  openCell(done->click().x, done->click().y);
+  left_press_pending = false;
+  face_state = won ? Won : (game_over ? Lost : Normal);
+  pushEvent(StateChanged);
+  return true;
+}
+
+void GameField::cancelDeal() {
+  deal_thread_.reset();
+  if (deal_pending) {
+    deal_pending = false;
+    left_press_pending = false;
+    pressed_x = -1;
+    pressed_y = -1;
+  }
 }
 
 void GameField::onChordMove(int px, int py) {

@@ -16,8 +16,10 @@ enum AppEvent : std::int32_t {
   StateChanged = 5,
   // A no-guess deal ran out of time and dealt a board that may need a guess.
   DealMayNeedGuess = 6,
+  // The first click's deal, made on a thread of its own, can be laid.
+  DealDone = 7,
   // A moment after the main window lost the keyboard: pause when it went to another program.
-  FocusCheck = 7,
+  FocusCheck = 8,
 };
 
 }  // namespace orlvane

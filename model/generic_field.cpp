@@ -59,6 +59,8 @@ void GenericField::startNewGame(int new_level, int new_density, bool new_qmarks,
   paused = false;
   chance_view.turnOff();
   pending_cells.clear();
+  deal_pending = false;
+  deal_laid_ = false;
   empty_rows_option = new_empty_rows_option;
   distribution = new_distribution;
   level = new_level;
@@ -162,8 +164,8 @@ void GenericField::openCell(int x, int y) {
   if (!clock_running) {
     // The first opening click never loses; the moves land in the snapshot below.
     if (no_guess) {
-      if (!dealForFirstClick(CellPos{x, y})) {
-        pushEvent(DealMayNeedGuess);
+      if (!deal_laid_) {
+        dealForFirstClick(CellPos{x, y});
       }
     } else {
       if (c.has_mine) {
@@ -374,7 +376,7 @@ void GenericField::flagAllMines() {
 }
 
 bool GenericField::acceptsInput() const {
-  return !paused && !game_over && (!backup_game_over || clock_running || won);
+  return !paused && !deal_pending && !game_over && (!backup_game_over || clock_running || won);
 }
 
 void GenericField::releasePressedCell(int x, int y) {

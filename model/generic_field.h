@@ -6,6 +6,7 @@
 #include "model/board_grid.h"
 #include "model/cell.h"
 #include "model/chance_view.h"
+#include "model/no_guess.h"
 #include "model/solver.h"
 #include "model/three_bv.h"
 
@@ -141,6 +142,12 @@ class GenericField {
   // before, by dealNoGuess from that click, with the field's distribution. False when the layout
   // found in time may need a guess.
   bool dealForFirstClick(CellPos click);
+  // The same deal in three steps, for a deal made on another thread: whether opening (x, y) now
+  // deals first; what the deal reads (a copy); and laying its result, after which openCell opens
+  // without dealing again. A deal that may need a guess sends DealMayNeedGuess.
+  bool firstClickNeedsDeal(int x, int y) const;
+  DealRequest dealRequest(CellPos click) const;
+  void layDeal(const NoGuessDeal& deal);
 
   // The square board's lines: the tally of one, and the openable cells of every row and column
   // whose mines are all flagged and that still has a Closed cell (columns first, then rows; a cell
@@ -216,6 +223,9 @@ class GenericField {
   int distribution = 0;       // 0 uniform, 1 a mine in each row and column, 2 either at random
   // Lay the mines at the first opening click so that logic alone clears the board from there.
   bool no_guess = false;
+  // The first click's deal is being made elsewhere: the board takes no input until it is laid.
+  // Cleared by a new game.
+  bool deal_pending = false;
   // A hint was shown in this game: records must not count it as a game played unaided.
   bool helped = false;
   // A paused game shows every cell covered, without marks, outlines or chances, and takes no move
@@ -263,6 +273,7 @@ class GenericField {
   // Per cell record, on the board before the losing move; empty until the review first shows it.
   std::vector<CellOutline> review_outlines_;
   std::string review_verdict_;
+  bool deal_laid_ = false;  // this game's deal is laid: the first click opens without dealing
 };
 
 }  // namespace orlvane

@@ -169,14 +169,31 @@ void GenericField::layMines(const std::vector<char>& mines) {
   }
 }
 
-bool GenericField::dealForFirstClick(CellPos click) {
-  const BoardView board = seenBoard();
-  int mines = 0;
-  for (const Cell& c : cells) mines += c.has_mine;
-  std::mt19937 rng(seed_source());
-  const NoGuessDeal deal =
-      dealNoGuess(board, mines, isSquareBoard() ? distribution : 0, click, rng, kNoGuessBudget);
+bool GenericField::firstClickNeedsDeal(int x, int y) const {
+  return no_guess && !clock_running && !game_over && !deal_laid_ && isInside(x, y) && isOpenable(cell(x, y));
+}
+
+DealRequest GenericField::dealRequest(CellPos click) const {
+  DealRequest request;
+  request.board = seenBoard();
+  for (const Cell& c : cells) request.mines += c.has_mine;
+  request.distribution = isSquareBoard() ? distribution : 0;
+  request.click = click;
+  request.seed = seed_source();
+  return request;
+}
+
+void GenericField::layDeal(const NoGuessDeal& deal) {
   layMines(deal.mines);
+  deal_laid_ = true;
+  if (!deal.no_guess) {
+    pushEvent(DealMayNeedGuess);
+  }
+}
+
+bool GenericField::dealForFirstClick(CellPos click) {
+  const NoGuessDeal deal = runDeal(dealRequest(click));
+  layDeal(deal);
   return deal.no_guess;
 }
 

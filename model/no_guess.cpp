@@ -77,7 +77,11 @@ using Clock = std::chrono::steady_clock;
 class SolverGame {
  public:
   SolverGame(const BoardView& board, const std::vector<char>& mines, int distribution)
-      : view_(board), mines_(mines), known_mine_(board.cells.size(), 0) {
+      : view_(board),
+        mines_(mines),
+        known_mine_(board.cells.size(), 0),
+        pair_seen_(board.cells.size(), 0),
+        partner_seen_(board.cells.size(), 0) {
     std::fill(view_.column_left.begin(), view_.column_left.end(), 0);
     std::fill(view_.row_left.begin(), view_.row_left.end(), 0);
     int total = 0;
@@ -109,12 +113,19 @@ class SolverGame {
 
   // Plays on until the board is cleared, the solver proves nothing more, or the deadline passes;
   // returns the safe cells still covered.
-  int play(Clock::time_point deadline) {
+  int play(Clock::time_point deadline, const std::atomic<bool>* stop = nullptr) {
     SolverLimits limits;
     limits.any_safe_will_do = true;
+    // A search that runs long here is a doubtful spot that the deal mends anyway, and the long
+    // searches were most of a slow deal's time. A proof is a proof at any bound: the hint's solver,
+    // with its larger one, proves what this one proves and more (the tests play every deal with it).
+    limits.total_work = 20000;
+    limits.work_per_question = 4000;
     while (covered_safe_ > 0) {
-      applySingleNumbers();
-      if (covered_safe_ == 0 || Clock::now() >= deadline) break;
+      applySimpleRules();
+      if (covered_safe_ == 0 || Clock::now() >= deadline || (stop && stop->load(std::memory_order_relaxed))) {
+        break;
+      }
       const SolverResult r = solveBoard(view_, limits);
       for (const CellPos& p : r.mines) mark(p);
       bool progress = false;
@@ -183,6 +194,107 @@ class SolverGame {
   }
 
  private:
+  // The rules a player sees at a glance, one number alone and two numbers that share cells, until
+  // neither settles anything more: cheap enough to run from the cells that changed, where a whole
+  // solver call reads the whole board.
+  void applySimpleRules() {
+    do {
+      applySingleNumbers();
+    } while (covered_safe_ > 0 && applyPairs());
+  }
+
+  // The covered cells around open cell p that are not proved mines, and the mines among them.
+  int freeAround(const CellPos& p, CellPos (&free)[8], int& count) const {
+    CellPos around[8];
+    int left = view_.at(p.x, p.y).number;
+    count = 0;
+    for (int i = 0, n = view_.neighbours(p.x, p.y, around); i < n; ++i) {
+      const CellPos q = around[i];
+      if (view_.at(q.x, q.y).kind == SeenCell::Open) continue;
+      if (known_mine_[view_.index(q.x, q.y)]) {
+        --left;
+      } else {
+        free[count++] = q;
+      }
+    }
+    return left;
+  }
+
+  // Two open numbers that share covered cells: the mines the shared part can hold bound what the
+  // parts each has alone hold (1-1, 1-2 and the like). Looks at the numbers whose surroundings
+  // changed since the last look, against every number that shares a cell with them; true when it
+  // opened or proved a cell.
+  bool applyPairs() {
+    checking_.swap(pair_todo_);
+    pair_todo_.clear();
+    bool settled = false;
+    CellPos free_p[8], free_q[8], only[8], around[8];
+    for (std::size_t k = 0; k < checking_.size(); ++k) {
+      const CellPos p = checking_[k];
+      const std::size_t pi = view_.index(p.x, p.y);
+      if (settled) {
+        queuePair(p);  // looked at once the single numbers have caught up
+        continue;
+      }
+      if (pair_seen_[pi] == pair_round_) continue;
+      pair_seen_[pi] = pair_round_;
+      int size_p = 0;
+      const int left_p = freeAround(p, free_p, size_p);
+      if (size_p == 0) continue;
+      ++partner_round_;
+      for (int a = 0; a < size_p && !settled; ++a) {
+        for (int j = 0, n = view_.neighbours(free_p[a].x, free_p[a].y, around); j < n && !settled; ++j) {
+          const CellPos q = around[j];
+          const std::size_t qi = view_.index(q.x, q.y);
+          if (q == p || view_.at(q.x, q.y).kind != SeenCell::Open || partner_seen_[qi] == partner_round_) {
+            continue;
+          }
+          partner_seen_[qi] = partner_round_;
+          int size_q = 0;
+          const int left_q = freeAround(q, free_q, size_q);
+          int shared = 0;
+          for (int b = 0; b < size_q; ++b) shared += std::count(free_p, free_p + size_p, free_q[b]) > 0;
+          const int alone_p = size_p - shared;
+          const int alone_q = size_q - shared;
+          const int lo = std::max({0, left_p - alone_p, left_q - alone_q});
+          const int hi = std::min({shared, left_p, left_q});
+          // Each side alone: all mines when the shared part holds as few as it can take, all safe
+          // when it holds as many as the side needs.
+          for (int side = 0; side < 2 && !settled; ++side) {
+            const CellPos* mine = side == 0 ? free_q : free_p;
+            const CellPos* other = side == 0 ? free_p : free_q;
+            const int size = side == 0 ? size_q : size_p;
+            const int other_size = side == 0 ? size_p : size_q;
+            const int left = side == 0 ? left_q : left_p;
+            const int alone = side == 0 ? alone_q : alone_p;
+            if (alone == 0 || lo > hi) continue;
+            const bool all_mines = left - hi == alone;
+            const bool all_safe = left - lo == 0;
+            if (!all_mines && !all_safe) continue;
+            int count = 0;
+            for (int b = 0; b < size; ++b) {
+              if (std::count(other, other + other_size, mine[b]) == 0) only[count++] = mine[b];
+            }
+            for (int b = 0; b < count; ++b) {
+              if (all_mines) {
+                mark(only[b]);
+              } else if (view_.at(only[b].x, only[b].y).kind != SeenCell::Open) {
+                open(only[b]);
+              }
+            }
+            settled = true;
+          }
+        }
+      }
+      if (settled) queuePair(p);  // its own surroundings changed too
+    }
+    checking_.clear();
+    ++pair_round_;
+    return settled;
+  }
+
+  void queuePair(const CellPos& p) { pair_todo_.push_back(p); }
+
   void applySingleNumbers() {
     CellPos around[8];
     while (!todo_.empty()) {
@@ -214,11 +326,17 @@ class SolverGame {
   // Queues (x, y) and its open neighbours for the single-number rule.
   void touch(const CellPos& p) {
     CellPos around[8];
-    if (view_.at(p.x, p.y).kind == SeenCell::Open) todo_.push_back(p);
+    if (view_.at(p.x, p.y).kind == SeenCell::Open) queue(p);
     const int n = view_.neighbours(p.x, p.y, around);
     for (int i = 0; i < n; ++i) {
-      if (view_.at(around[i].x, around[i].y).kind == SeenCell::Open) todo_.push_back(around[i]);
+      if (view_.at(around[i].x, around[i].y).kind == SeenCell::Open) queue(around[i]);
     }
+  }
+
+  // An open cell whose surroundings changed: for the single-number rule and for the pairs.
+  void queue(const CellPos& p) {
+    todo_.push_back(p);
+    pair_todo_.push_back(p);
   }
 
   void open(const CellPos& p) {
@@ -251,7 +369,7 @@ class SolverGame {
       SeenCell& c = view_.at(around[k].x, around[k].y);
       if (c.kind != SeenCell::Open) continue;
       c.number = static_cast<std::uint8_t>(c.number + (mine ? 1 : -1));
-      todo_.push_back(around[k]);
+      queue(around[k]);
     }
   }
 
@@ -274,6 +392,11 @@ class SolverGame {
   std::vector<char> known_mine_;
   int covered_safe_ = 0;
   std::vector<CellPos> opened_, todo_, unknown_;
+  // The pair rule's cells to look at, and per cell the round in which it was last looked at (as a
+  // number, and as a partner of the number looked at).
+  std::vector<CellPos> pair_todo_, checking_;
+  std::vector<unsigned> pair_seen_, partner_seen_;
+  unsigned pair_round_ = 1, partner_round_ = 0;
 };
 
 }  // namespace
@@ -290,18 +413,22 @@ int playWithSolver(const BoardView& board, const std::vector<char>& mines, int d
 }
 
 NoGuessDeal dealNoGuess(const BoardView& board, int mines, int distribution, CellPos click, std::mt19937& rng,
-                        std::chrono::milliseconds budget) {
+                        std::chrono::milliseconds budget, const std::atomic<bool>* stop) {
   const Clock::time_point deadline = Clock::now() + budget;
+  const auto over = [&] {
+    return Clock::now() >= deadline || (stop && stop->load(std::memory_order_relaxed));
+  };
   const std::vector<char> area = startArea(board, click);
   NoGuessDeal best;
   best.left_covered = -1;
   // A layout is drawn, then mended where the solver gets stuck: a mine it cannot place is moved
   // away and the game goes on from there. Once such a game clears the board, a replay from the
   // click must clear it too, as the mended layout's numbers may have changed under earlier proofs;
-  // where the replay gets stuck, the mending goes on from there. A layout that takes too many
-  // moves is dropped for a fresh one.
-  constexpr int kMovesPerLayout = 400;
-  while (Clock::now() < deadline || best.left_covered < 0) {
+  // where the replay gets stuck, the mending goes on from there. A layout that takes more than a
+  // few dozen moves is dropped for a fresh one: most deals need about a dozen, and a layout past
+  // that seldom clears at all (the long repairs were the slowest deals).
+  constexpr int kMovesPerLayout = 48;
+  while (!over() || (best.left_covered < 0 && !(stop && stop->load(std::memory_order_relaxed)))) {
     const bool per_line = distribution == 1 || (distribution == 2 && rng() % 2 == 0);
     std::vector<char> layout = drawLayout(board, mines, per_line, area, rng);
     ++best.layouts_tried;
@@ -309,7 +436,7 @@ NoGuessDeal dealNoGuess(const BoardView& board, int mines, int distribution, Cel
     for (;;) {
       SolverGame replay(board, layout, distribution);
       replay.start(click);
-      int left = replay.play(deadline);
+      int left = replay.play(deadline, stop);
       if (best.left_covered < 0 || left < best.left_covered) {
         best.mines = layout;
         best.left_covered = left;
@@ -320,16 +447,22 @@ NoGuessDeal dealNoGuess(const BoardView& board, int mines, int distribution, Cel
       }
       // Mend and go on within this game until it clears or nothing can be moved.
       SolverGame& game = replay;
-      while (left > 0 && moves < kMovesPerLayout && Clock::now() < deadline &&
+      while (left > 0 && moves < kMovesPerLayout && !over() &&
              game.moveStuckMine(rng, area, per_line, layout)) {
         ++moves;
-        left = game.play(deadline);
+        left = game.play(deadline, stop);
       }
       if (left > 0) break;  // a fresh layout
     }
-    if (Clock::now() >= deadline) break;
+    if (over()) break;
   }
   return best;
+}
+
+NoGuessDeal runDeal(const DealRequest& request, const std::atomic<bool>* stop) {
+  std::mt19937 rng(request.seed);
+  return dealNoGuess(request.board, request.mines, request.distribution, request.click, rng, kNoGuessBudget,
+                     stop);
 }
 
 void openAsClick(BoardView& view, const std::vector<char>& mines, CellPos at, int& covered_safe,

@@ -3,6 +3,7 @@
 
 #include "model/solver.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <random>
@@ -25,9 +26,23 @@ struct NoGuessDeal {
 // solver gets stuck, a mine it cannot place is moved away and play goes on, until a replay from the click
 // clears the layout to a win. Past `budget` the layout that left the fewest safe cells covered is returned
 // with no_guess false. The deadline is also checked between the solver's moves, so a deal overruns it by at
-// most one solver call.
+// most one solver call. `stop`, when given and set (from another thread), ends the deal as the deadline
+// does, at once: its result is then not to be dealt.
 NoGuessDeal dealNoGuess(const BoardView& board, int mines, int distribution, CellPos click, std::mt19937& rng,
-                        std::chrono::milliseconds budget);
+                        std::chrono::milliseconds budget, const std::atomic<bool>* stop = nullptr);
+
+// Everything a first click's deal reads, copied out of the field, so that the deal can run on a
+// thread of its own while the field goes on drawing.
+struct DealRequest {
+  BoardView board;
+  int mines = 0;
+  int distribution = 0;
+  CellPos click{};
+  std::uint32_t seed = 0;
+};
+
+// The deal the request asks for, within kNoGuessBudget.
+NoGuessDeal runDeal(const DealRequest& request, const std::atomic<bool>* stop = nullptr);
 
 // Opens `at` and, from an empty cell, everything around it, as a click does on a board whose mines
 // are `mines` (indexed as the view's cells); `at` must hold none. Each cell opened is counted off

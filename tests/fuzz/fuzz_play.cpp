@@ -808,6 +808,12 @@ class PlayFuzzer {
         any = true;
         app_.dispatchEvent(e);
       }
+      // A first click's deal runs on a thread of its own: the step ends once it is laid, as the
+      // player who waits for it sees it, so that a seed plays the same way again.
+      if (!any && app_.game_field->deal_pending && SDL_WaitEventTimeout(&e, 1000) != 0) {
+        if (e.type != app_.app_event_type || e.user.code != Tick) app_.dispatchEvent(e);
+        any = true;
+      }
       if (!any) break;
     }
     if (!dialog_before_ && app_.settings_dialog) {
