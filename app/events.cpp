@@ -421,7 +421,7 @@ bool GameApp::onLeftButtonUp(int x, int y) {
 }
 
 void GameApp::followFieldMove(bool was_running, int mines_before) {
-  const GameField& field = *game_field;
+  GameField& field = *game_field;
   if (field.clock_running && !was_running && !timer) {
     startClock();
   } else if (!field.clock_running && was_running) {
