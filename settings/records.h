@@ -49,6 +49,9 @@ std::string currentKindKey(std::string_view key);
 struct BestTime {
   int seconds = 0;
   std::string date;  // ISO, local: "2026-12-17"
+  // The game's replay in the replays folder (replay_folder.h); empty when it has none. Kept in the
+  // file as a line "replay = SECONDS DATE FILE" of the section, which older versions keep unread.
+  std::string replay;
 };
 
 // Whether `a` ranks before `b`: the faster time, and of equal times the earlier date (the first to
@@ -102,6 +105,13 @@ class RecordBook {
   void recordLoss(const std::string& key);
   // Forgets a kind's times and counts; its unknown lines stay.
   void reset(const std::string& key);
+  // Every kind's best times, in no promised order.
+  template <typename Visit>
+  void forEachBestTime(Visit visit) const {
+    for (const auto& [key, k] : kinds_) {
+      for (const BestTime& t : k.best) visit(t);
+    }
+  }
 
  private:
   // Reads the sections under older names under today's (currentKindKey), merging where they meet.

@@ -6,6 +6,11 @@
 //   streak = 2
 //   best_streak = 3
 //   time = 87 2026-12-17
+//   replay = 87 2026-12-17 2026-12-17_20-14-03_square-30x16-99.replay
+//
+// A "replay" line links the best time of the same seconds and date to its game's replay; versions
+// before replays keep it unread among the section's other lines. A link whose time is no longer
+// among the best is dropped, and its replay becomes one of the folder's ordinary games.
 //
 // A hexagonal kind names the columns the board shows and none of the square board's two rules:
 // "[hexagonal 19x10 mines=33 easy_start=1 no_guess=0 auto_flags=0]". Older files named it otherwise;
@@ -18,6 +23,7 @@
 #include "settings/config_file.h"
 #include "settings/local_time.h"
 #include "settings/options.h"
+#include "settings/replay_folder.h"
 
 #include <algorithm>
 #include <ctime>
@@ -163,6 +169,8 @@ RecordBook RecordBook::fromText(std::string_view text, RecordsReadReport* report
   KindRecords* section = nullptr;  // null before the first section
   bool section_bad = false;        // under a section name that was thrown away
   std::set<std::string> seen;      // "key" of the counts given in the current section
+  // The replay lines of each section, linked once the section's times are all read.
+  std::vector<std::pair<KindRecords*, BestTime>> links;
   std::size_t number = 0;
   const auto reject = [&](const std::string& reason) {
     if (r.first_rejected.size() < kLinesListed) {
@@ -209,6 +217,20 @@ RecordBook RecordBook::fromText(std::string_view text, RecordsReadReport* report
     static const char* const kCounts[] = {"played", "won", "streak", "best_streak"};
     const bool is_count = std::find_if(std::begin(kCounts), std::end(kCounts),
                                        [&](const char* c) { return name == c; }) != std::end(kCounts);
+    if (section != nullptr && name == "replay") {
+      // "SECONDS DATE FILE".
+      const std::size_t blank = value.find_last_of(" \t");
+      BestTime link;
+      if (blank == std::string_view::npos || !parseTime(trim(value.substr(0, blank)), link) ||
+          !isReplayFileName(std::string(value.substr(blank + 1)))) {
+        reject("the replay '" + escapeForMessage(value, kQuoteLimit) +
+               "' is not \"SECONDS YYYY-MM-DD FILE\"");
+        continue;
+      }
+      link.replay = std::string(value.substr(blank + 1));
+      links.emplace_back(section, std::move(link));
+      continue;
+    }
     if (section == nullptr || (!is_count && name != "time")) {
       // A later version's line, or one written by hand: kept as it is, but not without a name.
       if (name.empty()) {
@@ -241,6 +263,14 @@ RecordBook RecordBook::fromText(std::string_view text, RecordsReadReport* report
     if (name == "won") section->won = count;
     if (name == "streak") section->streak = count;
     if (name == "best_streak") section->best_streak = count;
+  }
+  for (auto& [k, link] : links) {
+    for (BestTime& t : k->best) {
+      if (t.replay.empty() && t.seconds == link.seconds && t.date == link.date) {
+        t.replay = std::move(link.replay);
+        break;
+      }
+    }
   }
   book.renameOldKinds();
   return book;
@@ -276,6 +306,10 @@ std::string RecordBook::toText() const {
     out += "streak = " + std::to_string(k.streak) + "\n";
     out += "best_streak = " + std::to_string(k.best_streak) + "\n";
     for (const BestTime& t : k.best) out += "time = " + std::to_string(t.seconds) + " " + t.date + "\n";
+    for (const BestTime& t : k.best) {
+      if (!t.replay.empty())
+        out += "replay = " + std::to_string(t.seconds) + " " + t.date + " " + t.replay + "\n";
+    }
     for (const std::string& line : k.other_lines) out += line + "\n";
   }
   return out;
