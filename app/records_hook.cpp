@@ -52,9 +52,11 @@ void GameApp::noteGameProgress() {
   recorded_game_.recorded = true;
   const bool same_rules = kindKey(kindOf(field)) == recorded_game_.key;
   // The time the clock shows: what the player saw is what the table keeps.
-  const BestTime time{field.elapsed_seconds, todayIsoDate()};
+  const BestTime time{field.elapsed_seconds, todayIsoDate(),
+                      keepReplay(field.won ? ReplayOutcome::Won : ReplayOutcome::Lost)};
   last_record_place =
       recordGame(records_path, recorded_game_.key, field.won, time, !field.helped && same_rules);
+  pruneReplayFolder();
   if (last_record_place != 0) {
     openBestTimes();
   }
@@ -117,6 +119,19 @@ void GameApp::handleBestTimesEvent(const SDL_Event& event) {
     }
     return;
   }
+  if (result == BestTimesWindow::kOpenReplay) {
+    const RecordBook book = records_path.empty() ? RecordBook{} : loadRecords(records_path);
+    const KindRecords* records = book.find(best_times_key_);
+    const std::size_t place = best_times_window->replay_place;
+    if (records == nullptr || place == 0 || place > records->best.size() ||
+        records->best[place - 1].replay.empty() || replays_folder.empty()) {
+      show_message_box(best_times_window->window, SDL_MESSAGEBOX_INFORMATION, "Orlvane",
+                       "This time has no replay.");
+      return;
+    }
+    showReplay(replays_folder + "/" + records->best[place - 1].replay, best_times_window->window);
+    return;
+  }
   if (result != BestTimesWindow::kClose) {
     return;
   }
@@ -126,7 +141,9 @@ void GameApp::handleBestTimesEvent(const SDL_Event& event) {
 
 void GameApp::recordAbandonedGame() {
   if (!records_path.empty() && recorded_game_.started && !recorded_game_.recorded) {
+    keepReplay(ReplayOutcome::CutShort);
     recordGame(records_path, recorded_game_.key, /*won=*/false, BestTime{}, /*timed=*/false);
+    pruneReplayFolder();
   }
   recorded_game_ = RecordedGame{};
   last_record_place = 0;

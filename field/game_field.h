@@ -5,6 +5,7 @@
 #include "field/field_types.h"
 #include "gfx/image.h"
 #include "model/generic_field.h"
+#include "model/replay.h"
 
 #include <SDL.h>
 
@@ -113,6 +114,10 @@ class GameField : public GenericField {
   void onLeftRelease(int x, int y);
   // The chord block follows the pointer: (px, py) relative to kBoardPanelCorner.
   void onChordMove(int px, int py);
+  // Told of every move the gestures made on the rules (the replays' recorder listens): the action,
+  // its cell, and the pointer in window coordinates. Whether the move changed anything is the
+  // listener's to see.
+  std::function<void(ReplayAction, CellPos, CellPos)> on_move;
 
   // Where the images of cell (x, y) start.
   SDL_Point cellCorner(int x, int y) const;

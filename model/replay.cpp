@@ -405,6 +405,7 @@ void ReplayRecorder::begin(const GenericField& field, const ReplayRules& rules) 
   states_.clear();
   for (const Cell& c : field.cells) states_.push_back(c.state);
   game_over_ = field.game_over;
+  board_ = boardDigest(field);
   overflowed_ = false;
   qmarks_ = field.qmarks;
   auto_flags_ = field.auto_flags;
@@ -429,6 +430,7 @@ void ReplayRecorder::record(const GenericField& field, ReplayAction action, Cell
   }
   for (std::size_t i = 0; i < states_.size(); ++i) states_[i] = field.cells[i].state;
   game_over_ = field.game_over;
+  board_ = boardDigest(field);
   // A reader wants the times in order; a clock that stepped back is held at the last one.
   const std::uint32_t t = std::max(time_ms, replay_.events.empty() ? 0u : replay_.events.back().time_ms);
   if (!started() && action == ReplayAction::Open) {
@@ -463,11 +465,11 @@ void ReplayRecorder::record(const GenericField& field, ReplayAction action, Cell
   replay_.events.push_back(e);
 }
 
-Replay ReplayRecorder::finish(const GenericField& field, ReplayOutcome outcome, std::uint32_t time_ms) {
+Replay ReplayRecorder::finish(ReplayOutcome outcome, std::uint32_t time_ms) {
   Replay done = std::move(replay_);
   done.outcome = outcome;
   done.end_ms = std::max(time_ms, done.events.empty() ? 0u : done.events.back().time_ms);
-  done.final_board = boardDigest(field);
+  done.final_board = board_;
   replay_ = Replay{};
   states_.clear();
   return done;

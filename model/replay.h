@@ -112,13 +112,16 @@ class ReplayRecorder {
   bool started() const { return !replay_.mines.empty(); }
   // False when the game had more moves than a replay keeps.
   bool complete() const { return !overflowed_; }
-  // The replay of the game as it ends now; the recorder then starts over empty.
-  Replay finish(const GenericField& field, ReplayOutcome outcome, std::uint32_t time_ms);
+  // The replay of the game as it ends now, on the board its last recorded move left (the field
+  // itself may be gone by then: a change of board size cuts a game short); the recorder then starts
+  // over empty.
+  Replay finish(ReplayOutcome outcome, std::uint32_t time_ms);
 
  private:
   Replay replay_;
   std::vector<std::int32_t> states_;  // every cell's state after the last recorded move
   bool game_over_ = false;
+  std::uint64_t board_ = 0;  // boardDigest after the last recorded move
   bool overflowed_ = false;
   bool qmarks_ = false;
   bool auto_flags_ = false;

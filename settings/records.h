@@ -51,7 +51,7 @@ struct BestTime {
   std::string date;  // ISO, local: "2026-12-17"
   // The game's replay in the replays folder (replay_folder.h); empty when it has none. Kept in the
   // file as a line "replay = SECONDS DATE FILE" of the section, which older versions keep unread.
-  std::string replay;
+  std::string replay = {};  // an initializer: the times written {seconds, date} need no third value
 };
 
 // Whether `a` ranks before `b`: the faster time, and of equal times the earlier date (the first to

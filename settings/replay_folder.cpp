@@ -7,6 +7,7 @@
 #include "settings/options.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <functional>

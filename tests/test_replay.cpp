@@ -94,7 +94,7 @@ TEST_P(ReplayRoundTrip, ScriptedGamesPlayBackFrameByFrame) {
     }
     const ReplayOutcome outcome =
         field.won ? ReplayOutcome::Won : (field.game_over ? ReplayOutcome::Lost : ReplayOutcome::CutShort);
-    const Replay replay = recorder.finish(field, outcome, time + 50);
+    const Replay replay = recorder.finish(outcome, time + 50);
     GenericField::seed_source = &GenericField::entropySeed;
     if (replay.mines.empty()) {
       continue;  // no opening click in this script: nothing to keep
@@ -171,7 +171,7 @@ Replay wonGame() {
   }
   GenericField::seed_source = &GenericField::entropySeed;
   EXPECT_TRUE(field.won);
-  return recorder.finish(field, ReplayOutcome::Won, time);
+  return recorder.finish(ReplayOutcome::Won, time);
 }
 
 TEST(ReplayReader, RefusesDamagedCutAndLaterVersions) {
@@ -245,7 +245,7 @@ TEST(ReplayRecorder, KeepsOnlyMovesThatChangeTheBoardAndTheLayoutOfTheDeal) {
   field.openCell(6, 5);  // the no-guess deal lays the mines again
   recorder.record(field, ReplayAction::Open, CellPos{6, 5}, CellPos{}, 0);
   EXPECT_TRUE(recorder.started());
-  const Replay replay = recorder.finish(field, ReplayOutcome::CutShort, 900);
+  const Replay replay = recorder.finish(ReplayOutcome::CutShort, 900);
   GenericField::seed_source = &GenericField::entropySeed;
   ASSERT_EQ(replay.events.size(), 2u);
   EXPECT_EQ(replay.events[0].action, ReplayAction::Mark);

@@ -170,6 +170,7 @@ bool BestTimesWindow::open(SDL_Window* parent_window, const std::string& caption
 
 void BestTimesWindow::show(const KindRecords& records, std::size_t marked) {
   marked_place = marked;
+  rows_shown_ = std::min(records.best.size(), kBestTimesKept);
   for (std::size_t i = 0; i < kBestTimesKept; ++i) {
     const bool filled = i < records.best.size();
     time_labels[i]->visible = filled;
@@ -200,13 +201,29 @@ int BestTimesWindow::processEvent(const SDL_Event& event) {
   if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
     if (!confirming_) {
       // On the release: the press came here, so its release must not reach the main window.
-      return event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE ? kClose : kStayOpen;
+      const SDL_Keycode label = event.key.keysym.sym;
+      if (event.type == SDL_KEYUP && (label == SDLK_RETURN || label == SDLK_KP_ENTER) && rows_shown_ > 0) {
+        replay_place = marked_place != 0 ? marked_place : 1;
+        return kOpenReplay;
+      }
+      return event.type == SDL_KEYUP && label == SDLK_ESCAPE ? kClose : kStayOpen;
     }
     const int answer = questionKey(event);
     redraw();
     return answer;
   }
   if (event.type == SDL_MOUSEMOTION) pointer_ = SDL_Point{event.motion.x, event.motion.y};
+  if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT &&
+      event.button.clicks >= 2 && !confirming_) {
+    const SDL_Point at{event.button.x, event.button.y};
+    for (std::size_t place = 1; place <= rows_shown_; ++place) {
+      const SDL_Rect row = rowRect(place);
+      if (SDL_PointInRect(&at, &row) == SDL_TRUE) {
+        replay_place = place;
+        return kOpenReplay;
+      }
+    }
+  }
   const bool left_release = event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT;
   const int fired = controls->dispatchEvent(event);
   int answer = kStayOpen;
