@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 
 #include "settings/options.h"
+#include "settings/replay_folder.h"
 
 #include <cstring>
 
@@ -14,7 +15,7 @@ std::optional<int> answerCommandLine(int argc, char** argv, std::ostream& out) {
       return 0;
     }
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      out << "Usage: orlvane [-h | --help | --version]\n"
+      out << "Usage: orlvane [-h | --help | --version | --replay FILE]\n"
              "\n"
              "Orlvane is a mine-sweeping puzzle on square or hexagonal boards: uncover every safe\n"
              "cell without touching a mine. Any other argument is ignored.\n"
@@ -28,6 +29,11 @@ std::optional<int> answerCommandLine(int argc, char** argv, std::ostream& out) {
              "\n"
              "  -h, --help  show this text and exit\n"
              "  --version   show the version and exit\n"
+             "  --replay FILE  watch a recorded game (Space pause, Right one move, + and -\n"
+             "                 speed, Escape close); every game is kept in the folder\n"
+             "  "
+          << replaysFolderPath()
+          << "\n"
              "\n"
              "Keys, besides the mouse (a moving key first shows the cursor):\n"
              "  arrows, h j k l       move the cursor\n"
@@ -41,6 +47,7 @@ std::optional<int> answerCommandLine(int argc, char** argv, std::ostream& out) {
              "  Shift+H               hint\n"
              "  T                     best times\n"
              "  P                     pause\n"
+             "  R                     replay of the game just finished\n"
              "\n"
 #ifdef _WIN32
              // No manual pages on Windows: the tutorial is installed beside the program.
@@ -50,6 +57,15 @@ std::optional<int> answerCommandLine(int argc, char** argv, std::ostream& out) {
              "The rules, the settings and the files are described in `man orlvane`.\n";
 #endif
       return 0;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> replayArgument(int argc, char** argv) {
+  for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+    if (std::strcmp(argv[i], "--replay") == 0) {
+      return i + 1 < argc && argv[i + 1] != nullptr ? std::string(argv[i + 1]) : std::string();
     }
   }
   return std::nullopt;

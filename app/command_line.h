@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
 
 namespace orlvane {
 
@@ -11,5 +12,9 @@ namespace orlvane {
 // argument is ignored (the game takes its settings from its file), and then the result is empty.
 // The first of the two options wins when both are given.
 std::optional<int> answerCommandLine(int argc, char** argv, std::ostream& out);
+
+// The file after "--replay", when the arguments ask to watch a replay; an empty string when
+// "--replay" is the last argument.
+std::optional<std::string> replayArgument(int argc, char** argv);
 
 }  // namespace orlvane

@@ -74,11 +74,14 @@ void GameApp::redraw() {
   presenter.beginFrame();
   const HeaderLook header = headerLook();
   if (zoom == 150 && redrawFiltered()) {
+    if (draw_overlay) draw_overlay(renderer);
     header_shown_ = header;
     presenter.present({});
     return;
   }
-  const bool in_window = use_window_pixels && presenter.mode() != WindowPresenter::Mode::Swap;
+  // An overlay is not part of the kept picture: such frames are painted whole.
+  const bool in_window =
+      use_window_pixels && !draw_overlay && presenter.mode() != WindowPresenter::Mode::Swap;
   if (in_window != keeps_in_window_) {
     board_layer_.invalidate();  // the other picture has not followed the board
     keeps_in_window_ = in_window;
@@ -113,8 +116,8 @@ void GameApp::redraw() {
     }
     return;
   }
-  const bool kept =
-      !in_window && keep_board_picture && game_field && board_layer_.draw(renderer, *game_field);
+  const bool kept = !in_window && keep_board_picture && !draw_overlay && game_field &&
+                    board_layer_.draw(renderer, *game_field);
   if (!kept) {
     int w = 0;
     int h = 0;
@@ -128,6 +131,7 @@ void GameApp::redraw() {
     }
   }
   drawHeader();
+  if (draw_overlay) draw_overlay(renderer);
   header_shown_ = header;
   presenter.present({});
 }

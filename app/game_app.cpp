@@ -12,6 +12,7 @@
 #include "gfx/log.h"
 #include "settings/options.h"
 #include "settings/records.h"
+#include "settings/replay_folder.h"
 
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -343,6 +344,7 @@ int runGame(int argc, char** argv) {
   fixSeedFromEnvironment();
   GameApp app(settings);
   app.records_path = recordsFilePath();
+  app.replays_folder = replaysFolderPath();
   app.notices_in_box = !stderrIsTerminal();
   const SDL_Point logical = logicalSize(settings.hex, settings.width, settings.height);
   if (!app.init(settings.hex, settings.scale, logical.x, logical.y, settings.blue)) {

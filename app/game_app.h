@@ -123,6 +123,13 @@ class GameApp {
   std::string records_path;
   // The place the last won game took among the best times (1 .. 10), 0 when it took none.
   std::size_t last_record_place = 0;
+  // The folder every game's replay is written to (replaysFolderPath); empty keeps none.
+  std::string replays_folder;
+  // The replay of the last game that ended, for the key R; empty when none was kept.
+  std::string last_replay_path;
+  // Drawn over every frame just before it is shown, when set (the replay viewer's pointer). Frames
+  // are then painted whole.
+  std::function<void(SDL_Renderer*)> draw_overlay;
 
  private:
   void handleAppEvent(int code);
@@ -150,6 +157,22 @@ class GameApp {
   void noteGameProgress();
   // Before a new game or at the end: a started game that did not end counts as lost.
   void recordAbandonedGame();
+  // Replays (replay_hook.cpp): the recorder follows the field's moves from each new game; a game
+  // that started is written to replays_folder when it ends, and the folder pruned. Returns the
+  // file's name, empty when none was written.
+  void beginReplay();
+  std::string keepReplay(ReplayOutcome outcome);
+  // Deletes the replays past the last games that no best time links to.
+  void pruneReplayFolder();
+  // Shows the replay file `path` in a window of its own (a second run of the game with --replay),
+  // after checking it here: a damaged one, or one that does not reproduce, is said in a box over
+  // `over`. The key R shows the last game's; the Best Times window a row's.
+  void showReplay(const std::string& path, SDL_Window* over);
+  void onReplayKey();
+  // The game time of a move, in milliseconds from the first opening click: the one clock the
+  // replays read.
+  std::uint32_t replayClockMs();
+  ReplayRecorder replay_recorder_;
   void onLeftButtonDown(int x, int y);
   void onRightButtonDown(int x, int y);
   // The buttons' work, with the other button's state given: the keys press as the mouse does.

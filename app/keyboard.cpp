@@ -10,10 +10,10 @@
 // Actions (never repeated) are read by their label, as they are named for what they do: Space,
 // Enter and the keypad's Enter press the left button on the cursor's cell while held; C the two
 // buttons together (where the chord option allows it); F the right button; F2 and N the face; O the
-// settings button; Shift+H the hint; G the chance view; T the best times; P pauses and resumes; Ctrl
-// with + - 0 the zoom. Where a
-// layout prints one of those letters on a place a move uses (Dvorak's N and T on the US L and K), the action
-// wins: the arrows still move. A key that acts on a cell while the cursor is hidden only shows it.
+// settings button; Shift+H the hint; G the chance view; T the best times; P pauses and resumes; R the
+// replay of the game just finished; Ctrl with + - 0 the zoom. Where a layout prints one of those
+// letters on a place a move uses (Dvorak's N and T on the US L and K), the action wins: the arrows
+// still move. A key that acts on a cell while the cursor is hidden only shows it.
 #include "app/game_app.h"
 
 #include <cstdio>
@@ -180,6 +180,12 @@ void GameApp::onKeyDown(const SDL_Keysym& key, bool repeat) {
       } else {
         pauseGame();
       }
+    }
+    return;
+  }
+  if (key.sym == SDLK_r) {
+    if (!repeat) {
+      onReplayKey();
     }
     return;
   }

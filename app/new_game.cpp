@@ -56,6 +56,7 @@ void GameApp::newGame(int level, int density, bool batch, bool auto_flags, bool 
   game_field->cancelDeal();
   game_field->startNewGame(level, density, qmarks, auto_flags, easy_start, empty_rows_option, distribution,
                            batch);
+  beginReplay();
   stopClock();
   const int style = counterStyle(level, density);
   mines_digits->setStyle(style, renderer);

@@ -2,6 +2,8 @@
 // platform (platform_posix.cpp, platform_win32.cpp), chosen by the build.
 #pragma once
 
+#include <string>
+
 namespace orlvane {
 
 // Called first in main: on Windows, the standard streams of a console the game was started from,
@@ -14,5 +16,9 @@ bool stderrIsTerminal();
 
 // Sets an environment variable for the rest of the run (and for SDL, which reads it later).
 void setEnvironment(const char* name, const char* value);
+
+// Starts this same program once more, on its own, with the arguments "--replay" and `replay_path`:
+// the replay gets its own window while the game goes on. False when it cannot be started.
+bool startReplayProcess(const std::string& replay_path);
 
 }  // namespace orlvane

@@ -1,9 +1,13 @@
 // Process set-up on Linux and the other POSIX systems.
 #include "app/platform.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <string>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -28,6 +32,36 @@ bool stderrIsTerminal() {
 
 void setEnvironment(const char* name, const char* value) {
   setenv(name, value, 1);
+}
+
+bool startReplayProcess(const std::string& replay_path) {
+  char self[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) {
+    return false;
+  }
+  self[n] = '\0';
+  std::string flag = "--replay";
+  std::string file = replay_path;
+  char* argv[] = {self, flag.data(), file.data(), nullptr};
+  // Twice forked, so that the replay's process is nobody's child to wait for: no zombie stays
+  // behind while the game runs. Between the forks and exec, only calls a forked thread may make.
+  const pid_t child = fork();
+  if (child < 0) {
+    return false;
+  }
+  if (child == 0) {
+    setsid();
+    if (fork() == 0) {
+      execv(self, argv);
+      _exit(127);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace orlvane

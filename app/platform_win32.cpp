@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace orlvane {
 
@@ -65,6 +66,33 @@ bool stderrIsTerminal() {
 
 void setEnvironment(const char* name, const char* value) {
   _putenv_s(name, value);
+}
+
+bool startReplayProcess(const std::string& replay_path) {
+  wchar_t self[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) {
+    return false;
+  }
+  const int wide = MultiByteToWideChar(CP_UTF8, 0, replay_path.c_str(), -1, nullptr, 0);
+  if (wide <= 0) {
+    return false;
+  }
+  std::wstring path(static_cast<std::size_t>(wide), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, replay_path.c_str(), -1, path.data(), wide);
+  path.resize(static_cast<std::size_t>(wide - 1));
+  // The replays' names hold no quotes, and a folder's name cannot.
+  std::wstring command = L"\"" + std::wstring(self) + L"\" --replay \"" + path + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
 }
 
 }  // namespace orlvane

@@ -60,8 +60,10 @@ void GameApp::noteGameProgress() {
   time.date = todayIsoDate();
   time.three_bv = figures.three_bv.total;
   time.clicks = figures.clicks;
+  time.replay = keepReplay(field.won ? ReplayOutcome::Won : ReplayOutcome::Lost);
   last_record_place =
       recordGame(records_path, recorded_game_.key, field.won, time, !field.helped && same_rules);
+  pruneReplayFolder();
   if (last_record_place != 0) {
     openBestTimes();
   }
@@ -154,6 +156,19 @@ void GameApp::handleBestTimesEvent(const SDL_Event& event) {
     }
     return;
   }
+  if (result == BestTimesWindow::kOpenReplay) {
+    const RecordBook book = records_path.empty() ? RecordBook{} : loadRecords(records_path);
+    const KindRecords* records = book.find(best_times_window->shownKey());
+    const std::size_t place = best_times_window->replay_place;
+    if (records == nullptr || place == 0 || place > records->best.size() ||
+        records->best[place - 1].replay.empty() || replays_folder.empty()) {
+      show_message_box(best_times_window->window, SDL_MESSAGEBOX_INFORMATION, "Orlvane",
+                       "This time has no replay.");
+      return;
+    }
+    showReplay(replays_folder + "/" + records->best[place - 1].replay, best_times_window->window);
+    return;
+  }
   if (result != BestTimesWindow::kClose) {
     return;
   }
@@ -163,7 +178,9 @@ void GameApp::handleBestTimesEvent(const SDL_Event& event) {
 
 void GameApp::recordAbandonedGame() {
   if (!records_path.empty() && recorded_game_.started && !recorded_game_.recorded) {
+    keepReplay(ReplayOutcome::CutShort);
     recordGame(records_path, recorded_game_.key, /*won=*/false, BestTime{}, /*timed=*/false);
+    pruneReplayFolder();
   }
   recorded_game_ = RecordedGame{};
   last_record_place = 0;

@@ -7,6 +7,7 @@
 #include "gfx/font.h"
 #include "gfx/image.h"
 #include "model/generic_field.h"
+#include "model/replay.h"
 #include "ui/widgets.h"
 
 #include <SDL.h>
@@ -125,6 +126,10 @@ class GameField : public GenericField {
   bool finishDeal();
   // Drops a deal still running, and the press that waited for it (a new game, a new board).
   void cancelDeal();
+  // Told of every move the gestures made on the rules (the replays' recorder listens): the action,
+  // its cell, and the pointer in window coordinates. Whether the move changed anything is the
+  // listener's to see.
+  std::function<void(ReplayAction, CellPos, CellPos)> on_move;
 
   // Where the images of cell (x, y) start.
   SDL_Point cellCorner(int x, int y) const;

@@ -31,9 +31,11 @@ void GameField::onLeftRelease(int x, int y) {
     return;
   }
   if (chord_press_pending) {
+    const CellPos centre{highlight_x, highlight_y};
     takeSnapshot();
     releaseChord();
     chord_press_pending = false;
+    if (on_move) on_move(ReplayAction::Chord, centre, CellPos{x, y});
   } else {
     int cx = 0;
     int cy = 0;
@@ -48,6 +50,7 @@ void GameField::onLeftRelease(int x, int y) {
     }
     openCell(cx, cy);
     left_press_pending = false;
+    if (on_move) on_move(ReplayAction::Open, CellPos{cx, cy}, CellPos{x, y});
   }
   face_state = won ? Won : (game_over ? Lost : Normal);
   pushEvent(StateChanged);
@@ -108,6 +111,7 @@ void GameField::onRightPress(bool left_held, int x, int y) {
   int cy = 0;
   pixelToCell(x - kBoardPanelCorner.x, y - kBoardPanelCorner.y, cx, cy);
   toggleMark(cx, cy);
+  if (on_move) on_move(ReplayAction::Mark, CellPos{cx, cy}, CellPos{x, y});
 }
 
 bool GameField::onLeftDrag(int x, int y) {

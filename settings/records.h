@@ -56,6 +56,9 @@ struct BestTime {
   std::string date;  // ISO, local: "2026-12-17"
   int three_bv = 0;  // the layout's 3BV; 0 in a time kept from before 3BV was counted
   int clicks = 0;    // the clicks that changed the board or the flags, with three_bv
+  // The game's replay in the replays folder (replay_folder.h); empty when it has none. Kept in the
+  // file as a line "replay = SECONDS DATE FILE" of the section, which older versions keep unread.
+  std::string replay = {};  // an initializer: the times written {seconds, date} need no third value
 };
 
 // Whether `a` ranks before `b`: the faster time to the hundredth, and of equal times the earlier date
@@ -115,6 +118,13 @@ class RecordBook {
   void recordLoss(const std::string& key, const std::string& when = {});
   // Forgets a kind's times and counts; its unknown lines stay.
   void reset(const std::string& key);
+  // Every kind's best times, in no promised order.
+  template <typename Visit>
+  void forEachBestTime(Visit visit) const {
+    for (const auto& [key, k] : kinds_) {
+      for (const BestTime& t : k.best) visit(t);
+    }
+  }
 
  private:
   // Reads the sections under older names under today's (currentKindKey), merging where they meet.

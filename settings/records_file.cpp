@@ -11,6 +11,11 @@
 //
 // A time is in seconds to the millisecond, with the layout's 3BV and the clicks; a time from before
 // those were kept has whole seconds alone, and is read and written back as it is.
+//   replay = 87.125 2026-12-18 3bv=131 clicks=170 2026-12-18_20-14-03_square-30x16-99.replay
+//
+// A "replay" line links the best time it repeats to its game's replay; versions before replays
+// keep it unread among the section's other lines. A link whose time is no longer among the best is
+// dropped, and its replay becomes one of the folder's ordinary games.
 //
 // A hexagonal kind names the columns the board shows and none of the square board's two rules:
 // "[hexagonal 19x10 mines=33 easy_start=1 no_guess=0 auto_flags=0]". Older files named it otherwise;
@@ -23,6 +28,7 @@
 #include "settings/config_file.h"
 #include "settings/local_time.h"
 #include "settings/options.h"
+#include "settings/replay_folder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -114,7 +120,7 @@ bool parseTime(std::string_view s, BestTime& out) {
     const auto named = [](std::string_view field, std::string_view name, std::uint64_t& value) {
       return field.substr(0, name.size()) == name && parseCount(field.substr(name.size()), kMaxFigure, value);
     };
-    if (!named(f[2], "3bv=", three_bv) || three_bv == 0 || !named(f[3], "clicks=", clicks)) return false;
+    if (!named(f[2], "3bv=", three_bv) || !named(f[3], "clicks=", clicks)) return false;
   }
   out.ms = static_cast<std::int64_t>(seconds * 1000 + thousandths);
   out.date = std::string(f[1]);
@@ -256,6 +262,8 @@ RecordBook RecordBook::fromText(std::string_view text, RecordsReadReport* report
   KindRecords* section = nullptr;  // null before the first section
   bool section_bad = false;        // under a section name that was thrown away
   std::set<std::string> seen;      // "key" of the counts given in the current section
+  // The replay lines of each section, linked once the section's times are all read.
+  std::vector<std::pair<KindRecords*, BestTime>> links;
   std::size_t number = 0;
   const auto reject = [&](const std::string& reason) {
     if (r.first_rejected.size() < kLinesListed) {
@@ -302,6 +310,20 @@ RecordBook RecordBook::fromText(std::string_view text, RecordsReadReport* report
     static const char* const kCounts[] = {"played", "won", "streak", "best_streak"};
     const bool is_count = std::find_if(std::begin(kCounts), std::end(kCounts),
                                        [&](const char* c) { return name == c; }) != std::end(kCounts);
+    if (section != nullptr && name == "replay") {
+      // The time as its own line gives it, then the file.
+      const std::size_t blank = value.find_last_of(" \t");
+      BestTime link;
+      if (blank == std::string_view::npos || !parseTime(trim(value.substr(0, blank)), link) ||
+          !isReplayFileName(std::string(value.substr(blank + 1)))) {
+        reject("the replay '" + escapeForMessage(value, kQuoteLimit) +
+               "' is not a time followed by a replay's file name");
+        continue;
+      }
+      link.replay = std::string(value.substr(blank + 1));
+      links.emplace_back(section, std::move(link));
+      continue;
+    }
     if (section == nullptr || (!is_count && name != "time" && name != "last_played")) {
       // A later version's line, or one written by hand: kept as it is, but not without a name.
       if (name.empty()) {
@@ -348,6 +370,14 @@ RecordBook RecordBook::fromText(std::string_view text, RecordsReadReport* report
     if (name == "streak") section->streak = count;
     if (name == "best_streak") section->best_streak = count;
   }
+  for (auto& [k, link] : links) {
+    for (BestTime& t : k->best) {
+      if (t.replay.empty() && t.ms == link.ms && t.date == link.date) {
+        t.replay = std::move(link.replay);
+        break;
+      }
+    }
+  }
   book.renameOldKinds();
   return book;
 }
@@ -383,6 +413,9 @@ std::string RecordBook::toText() const {
     out += "best_streak = " + std::to_string(k.best_streak) + "\n";
     if (!k.last_played.empty()) out += "last_played = " + k.last_played + "\n";
     for (const BestTime& t : k.best) out += "time = " + timeText(t) + "\n";
+    for (const BestTime& t : k.best) {
+      if (!t.replay.empty()) out += "replay = " + timeText(t) + " " + t.replay + "\n";
+    }
     for (const std::string& line : k.other_lines) out += line + "\n";
   }
   return out;

@@ -199,6 +199,35 @@ TEST_F(BestTimesWindowTest, CloseAndEscapeClose) {
   EXPECT_EQ(window->window, kept);
 }
 
+TEST_F(BestTimesWindowTest, ADoubleClickOnARowOrEnterAsksForItsReplay) {
+  open(0);
+  const auto rowClick = [&](std::size_t place, Uint8 clicks) {
+    const SDL_Rect row = window->rowRect(place);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(window->window);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = clicks;
+    e.button.x = row.x + row.w / 2;
+    e.button.y = row.y + row.h / 2;
+    return window->processEvent(e);
+  };
+  EXPECT_EQ(rowClick(2, 1), BestTimesWindow::kStayOpen);
+  EXPECT_EQ(rowClick(2, 2), BestTimesWindow::kOpenReplay);
+  EXPECT_EQ(window->replay_place, 2u);
+  EXPECT_EQ(rowClick(5, 2), BestTimesWindow::kStayOpen) << "a row without a time has no replay";
+  // Enter: the first row, or the marked one.
+  EXPECT_EQ(tap(SDLK_RETURN), BestTimesWindow::kOpenReplay);
+  EXPECT_EQ(window->replay_place, 1u);
+  window->show(records, 3);
+  EXPECT_EQ(tap(SDLK_KP_ENTER), BestTimesWindow::kOpenReplay);
+  EXPECT_EQ(window->replay_place, 3u);
+  // Under the Reset question, Enter answers it instead.
+  click(*window->reset_button);
+  EXPECT_EQ(tap(SDLK_RETURN), BestTimesWindow::kStayOpen);
+  EXPECT_FALSE(window->confirming());
+}
+
 TEST_F(BestTimesWindowTest, TheWinRateIsRoundedToTheNearestPercent) {
   struct Case {
     std::uint64_t played;

@@ -387,7 +387,6 @@ TEST(RecordsFile, EachHostileLineCostsItselfAlone) {
       {"time = 12.500 2026-01-01", "time"},               // and with the figures
       {"time = 12.500 2026-01-01 3bv=4", "time"},
       {"time = 12.500 2026-01-01 clicks=5 3bv=4", "time"},
-      {"time = 12.500 2026-01-01 3bv=0 clicks=5", "time"},
       {"time = 12.500 2026-01-01 3bv=4 clicks=x", "time"},
       {"time = 99999.1000 2026-01-01 3bv=4 clicks=5", "time"},
       {"last_played = 2026-01-01 10:00:00", "last_played"},

@@ -259,6 +259,7 @@ void BestTimesWindow::fillTable() {
   if (!kind.caption.empty()) setCaption(*kind_caption, text(kind.caption));
   kind_caption->visible = !kind.caption.empty();
   hint_note->visible = hint_used_ && shown_ == opened_kind_;
+  rows_shown_ = std::min(records.best.size(), kBestTimesKept);
   for (std::size_t i = 0; i < kBestTimesKept; ++i) {
     const bool filled = i < records.best.size();
     // A time kept from before 3BV was counted has no rate or efficiency to show.
@@ -337,7 +338,12 @@ int BestTimesWindow::processEvent(const SDL_Event& event) {
         return kStayOpen;
       }
       // On the release: the press came here, so its release must not reach the main window.
-      return event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE ? kClose : kStayOpen;
+      const SDL_Keycode label = event.key.keysym.sym;
+      if (event.type == SDL_KEYUP && (label == SDLK_RETURN || label == SDLK_KP_ENTER) && rows_shown_ > 0) {
+        replay_place = marked_place != 0 && shown_ == opened_kind_ ? marked_place : 1;
+        return kOpenReplay;
+      }
+      return event.type == SDL_KEYUP && label == SDLK_ESCAPE ? kClose : kStayOpen;
     }
     const int answer = questionKey(event);
     redraw();
@@ -350,7 +356,16 @@ int BestTimesWindow::processEvent(const SDL_Event& event) {
   }
   if (event.type == SDL_MOUSEMOTION) pointer_ = SDL_Point{event.motion.x, event.motion.y};
   if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && !confirming_) {
-    const int row = kindRowAt(event.button.x, event.button.y);
+    const SDL_Point at{event.button.x, event.button.y};
+    // A double click on a row with a time asks for its replay.
+    for (std::size_t place = 1; event.button.clicks >= 2 && place <= rows_shown_; ++place) {
+      const SDL_Rect row = rowRect(place);
+      if (SDL_PointInRect(&at, &row) == SDL_TRUE) {
+        replay_place = place;
+        return kOpenReplay;
+      }
+    }
+    const int row = kindRowAt(at.x, at.y);
     if (row >= 0) {
       selectKind(static_cast<std::size_t>(row));
       return kStayOpen;

@@ -33,6 +33,7 @@ class BestTimesWindow : public ModalWindow {
   static constexpr int kStayOpen = -1;
   static constexpr int kClose = 0;
   static constexpr int kResetConfirmed = 1;  // Yes to Reset: the caller resets the kind and calls show
+  static constexpr int kOpenReplay = 2;      // a row's replay asked for: replay_place says which
 
   enum WidgetId {
     kCloseId = 1,
@@ -71,8 +72,11 @@ class BestTimesWindow : public ModalWindow {
   // The list's first row in sight.
   std::size_t firstKindRow() const { return first_kind_row_; }
   // One event of the window: kStayOpen (and the window redrawn), kClose for Close, Escape, the
-  // close button or quit, kResetConfirmed for Yes to the question Reset asks in the window.
+  // close button or quit, kResetConfirmed for Yes to the question Reset asks in the window,
+  // kOpenReplay for a double click on a row with a time, or Enter (the marked row, else the first).
   int processEvent(const SDL_Event& event);
+  // The row (1 .. kBestTimesKept) whose replay kOpenReplay asked for.
+  std::size_t replay_place = 0;
 
   // The band the row of `place` (1 .. kBestTimesKept) takes, in window coordinates.
   SDL_Rect rowRect(std::size_t place) const;
@@ -134,6 +138,7 @@ class BestTimesWindow : public ModalWindow {
   bool hint_used_ = false;
   int table_top_ = 0;  // below the caption, however many lines it takes
   int kinds_top_ = 0;
+  std::size_t rows_shown_ = 0;  // rows of the table that hold a time
   bool confirming_ = false;
   const UIButton* focused_ = nullptr;
   SDL_Point pointer_{-1, -1};  // the last pointer position in the window
