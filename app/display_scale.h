@@ -12,6 +12,10 @@ namespace orlvane {
 // scale, as the renderer's output size against the window's size shows it. 100 when none is known.
 int displayScalePercent(SDL_Window* window, SDL_Renderer* renderer);
 
+// What the renderer's output holds per window unit, in percent: more than 100 where the desktop
+// scales its outputs itself (Wayland) and SDL draws at the output's resolution; 100 when unknown.
+int outputScalePercent(SDL_Window* window, SDL_Renderer* renderer);
+
 // Parses the X resource database's text for "Xft.dpi" and returns it in percent of 96; 0 when the
 // text names none (or nothing sensible). Built where X11 may be (not on Windows).
 int xftDpiPercent(const char* resources);

@@ -11,21 +11,6 @@ namespace orlvane {
 
 namespace {
 
-// What the renderer's output holds per window unit: more than one where the desktop scales its
-// outputs (Wayland) and SDL draws at the output's resolution.
-int outputScalePercent(SDL_Window* window, SDL_Renderer* renderer) {
-  int window_w = 0;
-  int window_h = 0;
-  int output_w = 0;
-  int output_h = 0;
-  SDL_GetWindowSize(window, &window_w, &window_h);
-  if (renderer == nullptr || window_w <= 0 ||
-      SDL_GetRendererOutputSize(renderer, &output_w, &output_h) != 0) {
-    return 100;
-  }
-  return output_w * 100 / window_w;
-}
-
 // The X resource database of the window's display (xrdb's RESOURCE_MANAGER, read when SDL opened the
 // display); null where the window is not on X11 or the database is empty.
 const char* xResources(SDL_Window* window) {

@@ -34,6 +34,15 @@ void GameApp::drawHeader() {
   if (settings_button) settings_button->draw(renderer);
 }
 
+void GameApp::paintWhole(const SDL_Rect& clip) {
+  SDL_SetRenderDrawColor(renderer, 192, 192, 192, 255);
+  SDL_RenderClear(renderer);
+  if (game_field) {
+    game_field->drawFrame(renderer);
+    game_field->drawBoard(renderer, &clip);
+  }
+}
+
 bool GameApp::redrawFiltered() {
   int w = 0;
   int h = 0;
@@ -54,13 +63,7 @@ bool GameApp::redrawFiltered() {
   }
   // The frame at two pixels per logical pixel, exactly as the 200 step shows it.
   SDL_RenderSetScale(renderer, 2, 2);
-  SDL_SetRenderDrawColor(renderer, 192, 192, 192, 255);
-  SDL_RenderClear(renderer);
-  if (game_field) {
-    game_field->drawFrame(renderer);
-    const SDL_Rect clip{0, 0, w, h};
-    game_field->drawBoard(renderer, &clip);
-  }
+  paintWhole(SDL_Rect{0, 0, w, h});
   drawHeader();
   SDL_SetRenderTarget(renderer, nullptr);  // brings back the window's logical size and scale
   // An odd logical size leaves half a logical pixel of the window to the background.
@@ -122,13 +125,7 @@ void GameApp::redraw() {
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    SDL_SetRenderDrawColor(renderer, 192, 192, 192, 255);
-    SDL_RenderClear(renderer);
-    if (game_field) {
-      game_field->drawFrame(renderer);
-      const SDL_Rect clip{0, 0, w, h};
-      game_field->drawBoard(renderer, &clip);
-    }
+    paintWhole(SDL_Rect{0, 0, w, h});
   }
   drawHeader();
   if (draw_overlay) draw_overlay(renderer);

@@ -251,6 +251,8 @@ class GameApp {
   // The frame at the 150 step: drawn whole at 200 into zoom_frame_ and filtered down to the window.
   // False, with nothing drawn, when no such texture can be had (the frame is then scaled as is).
   bool redrawFiltered();
+  // The background, the frame and every cell of the board reaching `clip`, from scratch.
+  void paintWhole(const SDL_Rect& clip);
 
   bool cleaned_up_ = false;
   bool no_sound_box_due_ = false;

@@ -10,11 +10,7 @@
 
 namespace orlvane {
 
-namespace {
-
-// Window pixels per window unit: 1 but where the desktop scales its outputs itself (Wayland),
-// there SDL's window sizes are in the desktop's units and the renderer draws at the output's.
-int pixelsPerUnit(SDL_Window* window, SDL_Renderer* renderer) {
+int outputScalePercent(SDL_Window* window, SDL_Renderer* renderer) {
   int window_w = 0;
   int window_h = 0;
   int output_w = 0;
@@ -22,9 +18,17 @@ int pixelsPerUnit(SDL_Window* window, SDL_Renderer* renderer) {
   SDL_GetWindowSize(window, &window_w, &window_h);
   if (renderer == nullptr || window_w <= 0 ||
       SDL_GetRendererOutputSize(renderer, &output_w, &output_h) != 0) {
-    return 1;
+    return 100;
   }
-  return std::max(1, (output_w + window_w / 2) / window_w);
+  return output_w * 100 / window_w;
+}
+
+namespace {
+
+// Window pixels per window unit: 1 but where the desktop scales its outputs itself (Wayland),
+// there SDL's window sizes are in the desktop's units and the renderer draws at the output's.
+int pixelsPerUnit(SDL_Window* window, SDL_Renderer* renderer) {
+  return std::max(1, (outputScalePercent(window, renderer) + 50) / 100);
 }
 
 }  // namespace

@@ -23,6 +23,19 @@ namespace {
 constexpr int kWidth = 808;  // the largest board, 48 x 40
 constexpr int kHeight = 723;
 
+// A game of `level` opened at (click_x, click_y), and (x, y) its first covered cell in reading order:
+// the cell the benchmarks flag and unflag.
+void startGame(SquareGameField& field, SDL_Renderer* renderer, int level, int click_x, int click_y, int& x,
+               int& y) {
+  field.reloadImages(renderer, true);
+  field.startNewGame(level, -1000, true, false, true, 0, 0, true);
+  field.openCell(click_x, click_y);
+  while (field.cell(x, y).state != Closed) {
+    x = x % field.columns + 1;
+    y += x == 1 ? 1 : 0;
+  }
+}
+
 // Argument 0 shows the whole window after each change, 1 only what changed; both repaint only the
 // changed areas, so the difference is what showing costs. Counters: pixels shown per frame.
 void BM_PresentAfterOneCell(benchmark::State& state) {
@@ -38,15 +51,9 @@ void BM_PresentAfterOneCell(benchmark::State& state) {
   presenter.attach(window, renderer);
   {
     SquareGameField field(kWidth, kHeight, 0, renderer, true);
-    field.reloadImages(renderer, true);
-    field.startNewGame(1, -1000, true, false, true, 0, 0, true);
-    field.openCell(24, 20);
     int x = 1;
     int y = 1;
-    while (field.cell(x, y).state != Closed) {
-      x = x % field.columns + 1;
-      y += x == 1 ? 1 : 0;
-    }
+    startGame(field, renderer, 1, 24, 20, x, y);
     BoardLayer layer;
     std::vector<SDL_Rect> areas;
     layer.changedAreas(renderer, field, areas);  // the first frame paints everything
@@ -98,15 +105,9 @@ void BM_PresentAtZoom(benchmark::State& state) {
   presenter.attach(window, renderer);
   {
     SquareGameField field(logical.x, logical.y, 0, renderer, true);
-    field.reloadImages(renderer, true);
-    field.startNewGame(0, -1000, true, false, true, 0, 0, true);
-    field.openCell(10, 5);
     int x = 1;
     int y = 1;
-    while (field.cell(x, y).state != Closed) {
-      x = x % field.columns + 1;
-      y += x == 1 ? 1 : 0;
-    }
+    startGame(field, renderer, 0, 10, 5, x, y);
     BoardLayer layer;
     std::vector<SDL_Rect> areas;
     layer.changedAreas(renderer, field, areas);  // the first frame paints everything

@@ -15,14 +15,8 @@ namespace {
 class PauseTest : public AppTest {
  protected:
   void key(SDL_Keycode sym) {
-    SDL_Event e{};
-    e.key.windowID = SDL_GetWindowID(app.window);
-    e.key.keysym.sym = sym;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
-    e.type = SDL_KEYDOWN;
-    app.dispatchEvent(e);
-    e.type = SDL_KEYUP;
-    app.dispatchEvent(e);
+    sendKey(SDL_KEYDOWN, sym);
+    sendKey(SDL_KEYUP, sym);
     drain();
   }
   // The main window loses the keyboard, and the game looks a moment later where it went.

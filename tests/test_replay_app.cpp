@@ -31,14 +31,7 @@ class ReplayAppTest : public AppTest {
     AppTest::TearDown();
   }
 
-  void key(Uint32 type, SDL_Keycode sym) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.windowID = SDL_GetWindowID(app.window);
-    e.key.keysym.sym = sym;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
-    app.dispatchEvent(e);
-  }
+  void key(Uint32 type, SDL_Keycode sym) { sendKey(type, sym); }
   void tap(SDL_Keycode sym) {
     key(SDL_KEYDOWN, sym);
     key(SDL_KEYUP, sym);

@@ -101,6 +101,15 @@ class AppTest : public ::testing::Test, protected test::AppMouse {
     boards_destroyed = 0;
   }
 
+  // A key event for the main window, as SDL sends it (by label and place), handled at once.
+  void sendKey(Uint32 type, SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = SDL_GetWindowID(app.window);
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+    app.dispatchEvent(e);
+  }
   SquareGameField& field() { return static_cast<SquareGameField&>(*app.game_field); }
 
   SDL_Point centre(int x, int y) { return test::cellCentre(field(), x, y); }
