@@ -27,7 +27,7 @@ static bool operator==(const GameSettings& a, const GameSettings& b) {
          a.blue == b.blue && a.scale == b.scale && a.easy_start == b.easy_start && a.level == b.level &&
          a.width == b.width && a.height == b.height && a.sound == b.sound && a.density == b.density &&
          a.empty_rows_option == b.empty_rows_option && a.distribution == b.distribution &&
-         a.no_guess == b.no_guess;
+         a.no_guess == b.no_guess && a.zoom == b.zoom && a.pause_on_focus_loss == b.pause_on_focus_loss;
 }
 
 static void PrintTo(const GameSettings& s, std::ostream* os) {
@@ -35,7 +35,7 @@ static void PrintTo(const GameSettings& s, std::ostream* os) {
       << " blue " << s.blue << " scale " << s.scale << " easy " << s.easy_start << " level " << s.level
       << " width " << s.width << " height " << s.height << " sound " << s.sound << " density " << s.density
       << " empty_rows " << s.empty_rows_option << " distribution " << s.distribution << " no_guess "
-      << s.no_guess << "}";
+      << s.no_guess << " zoom " << s.zoom << " pause_on_focus_loss " << s.pause_on_focus_loss << "}";
 }
 
 namespace {
@@ -630,6 +630,9 @@ TEST_F(DialogTest, OkReturnsTheRecordAsTheControlsHoldIt) {
        make([](GameSettings& s) { s.width = 48, s.height = 40; })},
       {"custom density 0 offers the least", make([](GameSettings& s) { s.density = 0; }),
        make([](GameSettings& s) { s.density = -750; })},
+      {"the keys with no control in the window kept",
+       make([](GameSettings& s) { s.zoom = 300, s.pause_on_focus_loss = false; }),
+       make([](GameSettings& s) { s.zoom = 300, s.pause_on_focus_loss = false; })},
   };
   for (const auto& c : cases) {
     open(c.in);

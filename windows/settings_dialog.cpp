@@ -220,6 +220,7 @@ void SettingsDialog::buildSettingsPage(int corner_radius) {
 }
 
 void SettingsDialog::setFromSettings(const GameSettings& settings) {
+  opened_with_ = settings;
   level_slider->setValue(settings.level);
   // The magnitude is the custom density on offer even while the custom level is off. 64 bits, so
   // that the magnitude of the most negative value does not overflow.
@@ -390,7 +391,8 @@ void SettingsDialog::redraw() {
 }
 
 GameSettings SettingsDialog::readSettings() const {
-  GameSettings s;
+  // The keys the window has no control for (the zoom step, the pause on focus loss) stay as they were.
+  GameSettings s = opened_with_;
   s.hex = hex_box->ticked;
   s.auto_flags = auto_flags_box->ticked;
   s.qmarks = qmarks_box->ticked;

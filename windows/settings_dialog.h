@@ -72,7 +72,8 @@ class SettingsDialog : public ModalWindow {
   // One event of the dialog's window: kStayOpen (and the window redrawn), kDiscard for Cancel,
   // Escape, the close button or quit, kKeep for OK.
   int processEvent(const SDL_Event& event);
-  // The record the controls hold; meaningful between open and destruction.
+  // The record the controls hold, with the keys they do not show as the window found them;
+  // meaningful between open and destruction.
   GameSettings readSettings() const;
 
   // Members in their fixed order after the window, its parent and its renderer (ModalWindow);
@@ -127,6 +128,7 @@ class SettingsDialog : public ModalWindow {
   void releaseContents() override;
   void buildSettingsPage(int corner_radius);
   void setFromSettings(const GameSettings& settings);
+  GameSettings opened_with_;  // what setFromSettings showed
   void listControls();
 
   // Captions are rendered again only when their text changes.

@@ -41,6 +41,9 @@ time_at_least() {  # value
   [ "$t" != none ] && [ "$t" -ge "$1" ]
 }
 
+# The whole repaint is forced by unmapping the window, which takes the keyboard from it: a started
+# game would pause.
+write_config "pause_on_focus_loss = 0"
 start_game
 find_window
 win="$WINDOW_ID"

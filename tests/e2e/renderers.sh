@@ -51,6 +51,9 @@ play() {  # label [VAR=value...]
   local label="$1" out="$WORK/$1"
   shift
   mkdir -p "$out"
+  # The whole repaint is forced by unmapping the window, which takes the keyboard from it: a
+  # started game would pause.
+  write_config "pause_on_focus_loss = 0"
   start_game "${HOLD[@]}" "$@"
   find_window
   win="$WINDOW_ID"

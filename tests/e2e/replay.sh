@@ -98,7 +98,7 @@ wait_exit
 # Both games are kept; the won one is linked from its best time.
 ls "$REPLAYS"/*.replay >/dev/null 2>&1 || fail "no replays in $REPLAYS"
 [ "$(ls "$REPLAYS" | wc -l)" = 2 ] || fail "the replays folder holds $(ls "$REPLAYS" | wc -l) files, not 2: $(ls "$REPLAYS")"
-linked="$(sed -n 's/^replay = [0-9]* [0-9-]* \(.*\)$/\1/p' "$RECORDS")"
+linked="$(sed -n 's/^replay = .* \([^ ]*\.replay\)$/\1/p' "$RECORDS")"
 [ -n "$linked" ] || fail "the best time links no replay: $(cat "$RECORDS")"
 [ -f "$REPLAYS/$linked" ] || fail "the linked replay $linked is not in the folder: $(ls "$REPLAYS")"
 grep -q '^end won ' "$REPLAYS/$linked" || fail "the linked replay is not of a won game: $(tail -n 1 "$REPLAYS/$linked")"

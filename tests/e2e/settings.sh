@@ -93,7 +93,9 @@ open_dialog() {
   focus_window "$dlg"
 }
 
-write_config "width = 20" "# the player's own note"
+# The whole repaints are forced by unmapping the window, which takes the keyboard from it: a started
+# game would pause.
+write_config "width = 20" "# the player's own note" "pause_on_focus_loss = 0"
 cp "$CONFIG" "$WORK/config.before"
 start_game PATH="$WORK/bin:$PATH"
 find_window
@@ -118,7 +120,7 @@ wait_for "main window resized to 1616x486" main_size_is 1616 486
 wait_for "width 48 in the configuration file" file_has_width 48
 [ "$(wc -l < "$CONFIG")" = 17 ] || fail "the configuration file has $(wc -l < "$CONFIG") lines, not 17"
 grep -q "note" "$CONFIG" && fail "the rewritten file kept an old line"
-[ "$(head -n 1 "$CONFIG")" = "hex = 0" ] && [ "$(tail -n 1 "$CONFIG")" = "pause_on_focus_loss = 1" ] ||
+[ "$(head -n 1 "$CONFIG")" = "hex = 0" ] && [ "$(tail -n 1 "$CONFIG")" = "pause_on_focus_loss = 0" ] ||
   fail "the rewritten file is not in the fixed order: $(tr '\n' ' ' < "$CONFIG")"
 
 # About shows the About page; Tutorial asks the browser for the tutorial page. The wider window
